@@ -1,0 +1,25 @@
+# corvanta_add_test(NAME <target> LABEL <unit|integration|ui> SOURCES ... LIBRARIES ...)
+# Builds one GoogleTest executable and registers its cases with ctest under the label.
+function(corvanta_add_test)
+    cmake_parse_arguments(ARG "" "NAME;LABEL" "SOURCES;LIBRARIES" ${ARGN})
+    add_executable(${ARG_NAME} ${ARG_SOURCES})
+    target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gmock)
+    corvanta_target_warnings(${ARG_NAME})
+    target_compile_definitions(${ARG_NAME} PRIVATE
+        CORVANTA_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
+        CORVANTA_TEST_OUTPUT_DIR="${PROJECT_BINARY_DIR}/test-artifacts")
+    gtest_discover_tests(${ARG_NAME}
+        PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+        DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# corvanta_add_benchmark(NAME <target> SOURCES ... LIBRARIES ...)
+# Benchmarks carry the "bench" label and are excluded from the default test run.
+function(corvanta_add_benchmark)
+    cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBRARIES" ${ARGN})
+    add_executable(${ARG_NAME} ${ARG_SOURCES})
+    target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBRARIES} benchmark::benchmark benchmark::benchmark_main)
+    corvanta_target_warnings(${ARG_NAME})
+    add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME} --benchmark_min_time=0.2)
+    set_tests_properties(${ARG_NAME} PROPERTIES LABELS bench ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
