@@ -1,0 +1,68 @@
+#include "scene/render/SceneRenderer.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace corvanta {
+
+namespace {
+
+double validResolution(double resolution)
+{
+    return std::isfinite(resolution) && resolution > 0.0 ? resolution : 1.0;
+}
+
+int deviceExtent(double logical, double resolution)
+{
+    if (!std::isfinite(logical) || logical <= 0.0)
+        return 0;
+    return static_cast<int>(std::ceil(logical * resolution));
+}
+
+} // namespace
+
+SceneRenderer::SceneRenderer(QColor background)
+    : m_background(background)
+{
+}
+
+QSize SceneRenderer::deviceSize(QSizeF logicalSize, double resolution)
+{
+    const double scale = validResolution(resolution);
+    return {deviceExtent(logicalSize.width(), scale), deviceExtent(logicalSize.height(), scale)};
+}
+
+void SceneRenderer::render(QPainter& painter, QSizeF logicalSize, double resolution)
+{
+    const double scale = validResolution(resolution);
+    painter.setTransform(QTransform());
+    painter.setOpacity(1.0);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(QRect(QPoint(0, 0), deviceSize(logicalSize, scale)), m_background);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setRenderHint(QPainter::Antialiasing);
+    m_stage.draw(painter, QTransform::fromScale(scale, scale), 1.0);
+}
+
+void SceneRenderer::renderInto(QImage& target, QSizeF logicalSize, double resolution)
+{
+    const QSize size = deviceSize(logicalSize, resolution);
+    const QImage::Format format
+        = m_background.alpha() == 255 ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+    if (target.size() != size || target.format() != format)
+        target = QImage(size, format);
+    if (size.isEmpty())
+        return;
+    QPainter painter(&target);
+    render(painter, logicalSize, resolution);
+}
+
+QImage SceneRenderer::renderImage(QSizeF logicalSize, double resolution)
+{
+    QImage image;
+    renderInto(image, logicalSize, resolution);
+    return image;
+}
+
+} // namespace corvanta

@@ -1,0 +1,279 @@
+#include "scene/render/SceneRenderer.h"
+
+#include "scene/render/SceneGraphics.h"
+#include "scene/render/SceneSprite.h"
+#include "scene/render/SceneText.h"
+#include "scene/render/SceneTexture.h"
+
+#include <QLinearGradient>
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+namespace corvanta {
+namespace {
+
+const QColor kBackground("#08111f");
+
+QColor pixel(const QImage& image, int x, int y)
+{
+    return image.pixelColor(x, y);
+}
+
+SceneGraphics& addSquare(SceneContainer& parent, const QRectF& rect, const QColor& color)
+{
+    auto& square = parent.add<SceneGraphics>();
+    square.rect(rect).fill(color);
+    return square;
+}
+
+TEST(SceneRendererTest, FillsTheBackgroundAtTheResolution)
+{
+    SceneRenderer renderer(kBackground);
+    const QImage image = renderer.renderImage(QSizeF(40.5, 20), 2.0);
+    EXPECT_EQ(image.size(), QSize(81, 40));
+    EXPECT_EQ(pixel(image, 80, 39), kBackground);
+    EXPECT_TRUE(renderer.renderImage(QSizeF(0, 20), 2.0).isNull());
+}
+
+TEST(SceneRendererTest, SiblingsDrawByZIndexThenInsertionOrder)
+{
+    SceneRenderer renderer(Qt::black);
+    auto& red = addSquare(renderer.stage(), QRectF(0, 0, 20, 20), Qt::red);
+    addSquare(renderer.stage(), QRectF(10, 0, 20, 20), Qt::blue);
+    auto& green = addSquare(renderer.stage(), QRectF(20, 0, 20, 20), Qt::green);
+
+    QImage image = renderer.renderImage(QSizeF(40, 20), 1.0);
+    EXPECT_EQ(pixel(image, 15, 10), QColor(Qt::blue)) << "later sibling on top";
+    EXPECT_EQ(pixel(image, 25, 10), QColor(Qt::green));
+
+    red.setZIndex(1);
+    green.setZIndex(-1);
+    image = renderer.renderImage(QSizeF(40, 20), 1.0);
+    EXPECT_EQ(pixel(image, 15, 10), QColor(Qt::red));
+    EXPECT_EQ(pixel(image, 25, 10), QColor(Qt::blue));
+
+    red.setZIndex(0);
+    green.setZIndex(0);
+    image = renderer.renderImage(QSizeF(40, 20), 1.0);
+    EXPECT_EQ(pixel(image, 15, 10), QColor(Qt::blue)) << "equal z-index falls back to the order of adding";
+}
+
+TEST(SceneRendererTest, AlphaMultipliesDownTheTreeAndHiddenNodesDrawNothing)
+{
+    SceneRenderer renderer(Qt::black);
+    auto& group = renderer.stage().add<SceneContainer>();
+    group.setAlpha(0.5);
+    auto& square = addSquare(group, QRectF(0, 0, 10, 10), Qt::white);
+    square.setAlpha(0.5);
+    auto& hidden = addSquare(renderer.stage(), QRectF(10, 0, 10, 10), Qt::white);
+    hidden.setVisible(false);
+    auto& transparent = addSquare(renderer.stage(), QRectF(20, 0, 10, 10), Qt::white);
+    transparent.setAlpha(std::numeric_limits<double>::quiet_NaN());
+
+    const QImage image = renderer.renderImage(QSizeF(30, 10), 1.0);
+    EXPECT_NEAR(pixel(image, 5, 5).red(), 64, 2);
+    EXPECT_EQ(pixel(image, 15, 5), QColor(Qt::black));
+    EXPECT_EQ(pixel(image, 25, 5), QColor(Qt::black));
+}
+
+TEST(SceneRendererTest, TransformsComposeFromParentToChild)
+{
+    SceneRenderer renderer(Qt::black);
+    auto& group = renderer.stage().add<SceneContainer>();
+    group.setPosition(50, 50);
+    group.setScale(2.0);
+    auto& bar = addSquare(group, QRectF(0, -1, 10, 2), Qt::white);
+    bar.setRotation(std::numbers::pi / 2.0);
+
+    const QImage image = renderer.renderImage(QSizeF(100, 100), 1.0);
+    // A 10 × 2 bar along +x, rotated a quarter turn clockwise and doubled: it runs from (50, 50) down
+    // to (50, 70), 4 px wide.
+    EXPECT_EQ(pixel(image, 50, 65), QColor(Qt::white));
+    EXPECT_EQ(pixel(image, 65, 50), QColor(Qt::black));
+    EXPECT_EQ(pixel(image, 50, 75), QColor(Qt::black));
+}
+
+TEST(SceneRendererTest, GraphicsDrawGradientsArcsAndCurves)
+{
+    SceneRenderer renderer(Qt::black);
+    auto& gradient = renderer.stage().add<SceneGraphics>();
+    QLinearGradient ramp(QPointF(0, 0), QPointF(100, 0));
+    ramp.setColorAt(0.0, Qt::red);
+    ramp.setColorAt(1.0, Qt::blue);
+    gradient.roundedRect(QRectF(0, 0, 100, 20), 4).fill(QBrush(ramp));
+
+    // A quarter arc from the top, clockwise: it covers the upper right quadrant only.
+    auto& arc = renderer.stage().add<SceneGraphics>();
+    arc.arc(QPointF(50, 70), 30, -std::numbers::pi / 2.0, std::numbers::pi / 2.0)
+        .stroke({Qt::green, 6.0, Qt::FlatCap});
+
+    auto& curve = renderer.stage().add<SceneGraphics>();
+    curve.moveTo(QPointF(0, 120))
+        .quadTo(QPointF(50, 60), QPointF(100, 120))
+        .cubicTo(QPointF(100, 140), QPointF(0, 140), QPointF(0, 120))
+        .fill(Qt::yellow)
+        .stroke({Qt::white, 2.0});
+
+    const QImage image = renderer.renderImage(QSizeF(100, 140), 1.0);
+    EXPECT_GT(pixel(image, 5, 10).red(), 200);
+    EXPECT_GT(pixel(image, 95, 10).blue(), 200);
+    const double diagonal = 30.0 / std::numbers::sqrt2;
+    EXPECT_EQ(
+        pixel(image, static_cast<int>(50 + diagonal), static_cast<int>(70 - diagonal)), QColor(Qt::green));
+    EXPECT_EQ(
+        pixel(image, static_cast<int>(50 - diagonal), static_cast<int>(70 - diagonal)), QColor(Qt::black));
+    EXPECT_EQ(pixel(image, 50, 120), QColor(Qt::yellow)) << "fill then stroke apply to the same path";
+    EXPECT_EQ(pixel(image, 0, 120), QColor(Qt::white));
+}
+
+TEST(SceneRendererTest, FullSweepArcClosesTheCircle)
+{
+    SceneRenderer renderer(Qt::black);
+    auto& ring = renderer.stage().add<SceneGraphics>();
+    ring.arc(QPointF(20, 20), 15, -std::numbers::pi / 2.0, 2.0 * std::numbers::pi).stroke({Qt::green, 4.0});
+    const QImage image = renderer.renderImage(QSizeF(40, 40), 1.0);
+    for (const QPoint point : {QPoint(20, 5), QPoint(35, 20), QPoint(20, 35), QPoint(5, 20)})
+        EXPECT_EQ(pixel(image, point.x(), point.y()), QColor(Qt::green)) << point.x() << "," << point.y();
+}
+
+TEST(SceneRendererTest, ClearStartsTheDrawingAfresh)
+{
+    SceneRenderer renderer(Qt::black);
+    auto& drawing = renderer.stage().add<SceneGraphics>();
+    drawing.rect(QRectF(0, 0, 10, 10)).fill(Qt::red);
+    drawing.clear().rect(QRectF(10, 0, 10, 10)).fill(Qt::blue);
+    const QImage image = renderer.renderImage(QSizeF(20, 10), 1.0);
+    EXPECT_EQ(pixel(image, 5, 5), QColor(Qt::black));
+    EXPECT_EQ(pixel(image, 15, 5), QColor(Qt::blue));
+    EXPECT_EQ(drawing.bounds(), QRectF(10, 0, 10, 10));
+}
+
+TEST(SceneRendererTest, TextIsAnchoredAndOutlined)
+{
+    SceneRenderer renderer(Qt::black);
+    QFont font;
+    font.setPixelSize(40);
+    font.setWeight(QFont::Bold);
+    auto& text = renderer.stage().add<SceneText>(QStringLiteral("8"), font, QColor(Qt::white));
+    text.setAnchor(0.5, 0.5);
+    text.setPosition(50, 50);
+    text.setOutline(Qt::red, 6.0);
+
+    const QRectF box = text.bounds();
+    EXPECT_NEAR(box.center().x(), 0.0, 0.01);
+    EXPECT_NEAR(box.center().y(), 0.0, 0.01);
+
+    const QImage image = renderer.renderImage(QSizeF(100, 100), 1.0);
+    int white = 0;
+    int red = 0;
+    int outside = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor color = pixel(image, x, y);
+            if (color == QColor(Qt::white))
+                ++white;
+            if (color == QColor(Qt::red))
+                ++red;
+            if (color != QColor(Qt::black) && !box.translated(50, 50).adjusted(-4, -4, 4, 4).contains(x, y))
+                ++outside;
+        }
+    }
+    EXPECT_GT(white, 20);
+    EXPECT_GT(red, 20);
+    EXPECT_EQ(outside, 0);
+}
+
+TEST(SceneRendererTest, SpritesBlitTheirTextureAtTheDrawnSize)
+{
+    SceneGraphics disc;
+    disc.circle(QPointF(0, 0), 10).fill(Qt::green);
+    const auto texture = SceneTexture::fromNode(disc, disc.bounds(), 2.0);
+    ASSERT_EQ(texture->image().size(), QSize(40, 40));
+
+    SceneRenderer renderer(Qt::black);
+    auto& sprite = renderer.stage().add<SceneSprite>(texture);
+    sprite.setPosition(20, 20);
+    auto& doubled = renderer.stage().add<SceneSprite>(texture);
+    doubled.setPosition(70, 30);
+    doubled.setScale(2.0);
+
+    const QImage image = renderer.renderImage(QSizeF(100, 60), 2.0);
+    EXPECT_EQ(pixel(image, 40, 40), QColor(Qt::green)) << "centre of the first sprite";
+    EXPECT_EQ(pixel(image, 40 + 18, 40), QColor(Qt::green));
+    EXPECT_EQ(pixel(image, 40 + 22, 40), QColor(Qt::black));
+    EXPECT_EQ(pixel(image, 140 + 36, 60), QColor(Qt::green)) << "the doubled sprite covers twice the radius";
+    EXPECT_EQ(pixel(image, 140 + 44, 60), QColor(Qt::black));
+}
+
+TEST(SceneRendererTest, TextureIgnoresTheSourceNodesOwnPlacement)
+{
+    SceneGraphics square;
+    square.rect(QRectF(0, 0, 4, 4)).fill(Qt::red);
+    square.setPosition(100, 100);
+    square.setAlpha(0.1);
+    const auto texture = SceneTexture::fromNode(square, square.bounds(), 1.0);
+    EXPECT_EQ(texture->image().pixelColor(2, 2), QColor(Qt::red));
+    EXPECT_EQ(square.position(), QPointF(100, 100));
+    EXPECT_DOUBLE_EQ(square.alpha(), 0.1);
+    EXPECT_TRUE(SceneTexture::fromNode(square, QRectF(), 1.0)->image().isNull());
+}
+
+class CountedNode : public SceneNode {
+public:
+    explicit CountedNode(int& destroyed)
+        : m_destroyed(destroyed)
+    {
+    }
+    ~CountedNode() override { ++m_destroyed; }
+    CountedNode(const CountedNode&) = delete;
+    CountedNode& operator=(const CountedNode&) = delete;
+    CountedNode(CountedNode&&) = delete;
+    CountedNode& operator=(CountedNode&&) = delete;
+
+protected:
+    void drawContent(QPainter& /*painter*/, const QTransform& /*world*/, double /*alpha*/) override { }
+
+private:
+    int& m_destroyed;
+};
+
+TEST(SceneRendererTest, DestroyingAContainerReleasesItsWholeSubtree)
+{
+    int destroyed = 0;
+    {
+        SceneRenderer renderer(Qt::black);
+        auto& group = renderer.stage().add<SceneContainer>();
+        group.add<CountedNode>(destroyed);
+        group.add<SceneContainer>().add<CountedNode>(destroyed);
+        auto& kept = renderer.stage().add<CountedNode>(destroyed);
+
+        auto taken = renderer.stage().takeChild(kept);
+        ASSERT_NE(taken, nullptr);
+        EXPECT_EQ(taken->parent(), nullptr);
+        taken.reset();
+        EXPECT_EQ(destroyed, 1);
+
+        renderer.stage().removeChild(group);
+        EXPECT_EQ(destroyed, 3);
+        renderer.stage().add<CountedNode>(destroyed);
+    }
+    EXPECT_EQ(destroyed, 4);
+}
+
+TEST(SceneRendererTest, MovingANodeBetweenContainersKeepsItAlive)
+{
+    int destroyed = 0;
+    SceneContainer first;
+    SceneContainer second;
+    auto& node = first.add<CountedNode>(destroyed);
+    second.addChild(first.takeChild(node));
+    EXPECT_EQ(first.childCount(), 0U);
+    EXPECT_EQ(node.parent(), &second);
+    EXPECT_EQ(first.takeChild(node), nullptr);
+    EXPECT_EQ(destroyed, 0);
+}
+
+} // namespace
+} // namespace corvanta
