@@ -1,0 +1,112 @@
+#include "games/target_reach/TargetReachDefinition.h"
+
+#include "games/target_reach/TargetReachGame.h"
+#include "games/target_reach/TargetReachPresenter.h"
+#include "games/target_reach/TargetReachReplayPlayer.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace corvanta {
+
+namespace {
+
+constexpr const char* kName = "四方挥腕挑战";
+constexpr const char* kDescription = "按提示方向主动挥腕，将运动圆点送入目标框，训练腕部方向控制与反应协调。";
+
+/// What the HUD shows, kept across sessions of the same game object.
+struct HudKeeper {
+    GameHooks hooks;
+    int targetIndex = 0;
+    std::optional<TargetDirection> direction;
+    int successCount = 0;
+    int attemptCount = 0;
+    SessionState state = SessionState::Idle;
+
+    GameHud hud() const
+    {
+        GameHud hud;
+        if (state == SessionState::Countdown) {
+            hud.title = "准备开始";
+        } else if (state == SessionState::Paused) {
+            hud.title = "训练已暂停";
+        } else if (targetIndex > 0 && direction) {
+            hud.title = std::to_string(targetIndex) + " · " + std::string(shortLabel(*direction));
+        } else {
+            hud.title = "等待目标";
+        }
+        hud.subtitle = kName;
+        // Counted against the default target count whatever the session's configuration says.
+        const int goal = TargetReachConfig {}.targetCount;
+        hud.metrics = {
+            {"成功", std::to_string(successCount)},
+            {"完成", std::to_string(attemptCount) + " / " + std::to_string(goal)},
+        };
+        return hud;
+    }
+
+    void publish() const
+    {
+        if (hooks.onHudChanged) {
+            hooks.onHudChanged(hud());
+        }
+    }
+};
+
+} // namespace
+
+TargetReachDefinition::TargetReachDefinition()
+    : m_metadata {kId, kName, kDescription, kSceneRendererTag, true}
+{
+}
+
+std::unique_ptr<GameSession> TargetReachDefinition::createGame(GameHooks hooks) const
+{
+    auto keeper = std::make_shared<HudKeeper>();
+    keeper->hooks = std::move(hooks);
+
+    GameHooks wrapped;
+    wrapped.onReplayEvent = keeper->hooks.onReplayEvent;
+    wrapped.onCompleted = keeper->hooks.onCompleted;
+    wrapped.onSessionStateChanged = [keeper](SessionState state) {
+        keeper->state = state;
+        if (keeper->hooks.onSessionStateChanged) {
+            keeper->hooks.onSessionStateChanged(state);
+        }
+        keeper->publish();
+    };
+    TargetReachHooks targetHooks;
+    targetHooks.onTargetChanged = [keeper](TargetDirection direction, int index) {
+        keeper->direction = direction;
+        keeper->targetIndex = index;
+        keeper->publish();
+    };
+    targetHooks.onScoreChanged = [keeper](int successCount, int attemptCount) {
+        keeper->successCount = successCount;
+        keeper->attemptCount = attemptCount;
+        keeper->publish();
+    };
+    auto game
+        = std::make_unique<TargetReachGame>(TargetReachConfig {}, std::move(wrapped), std::move(targetHooks));
+    keeper->publish();
+    return game;
+}
+
+nlohmann::ordered_json TargetReachDefinition::getConfigSnapshot() const
+{
+    return TargetReachConfig {}.toJson();
+}
+
+ResultPresentation TargetReachDefinition::presentResult(
+    const GameResult& result, const nlohmann::ordered_json& gameConfig) const
+{
+    return presentTargetReachResult(result, gameConfig);
+}
+
+std::unique_ptr<ReplayPlayer> TargetReachDefinition::createReplayPlayer() const
+{
+    return std::make_unique<TargetReachReplayPlayer>();
+}
+
+} // namespace corvanta

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "training/GameDefinition.h"
+
+namespace corvanta {
+
+/// Registry entry of "target-reach" ("四方挥腕挑战").
+///
+/// createGame() returns a TargetReachGame whose HUD is kept by a wrapper from the last target, the score
+/// and the state: published once at creation and after every target, score and state change; its
+/// counts are not reset by a new start().
+class TargetReachDefinition : public GameDefinition {
+public:
+    static constexpr const char* kId = "target-reach";
+
+    TargetReachDefinition();
+
+    const GameMetadata& definition() const override { return m_metadata; }
+    std::unique_ptr<GameSession> createGame(GameHooks hooks) const override;
+    nlohmann::ordered_json getConfigSnapshot() const override;
+    ResultPresentation presentResult(
+        const GameResult& result, const nlohmann::ordered_json& gameConfig) const override;
+    std::unique_ptr<ReplayPlayer> createReplayPlayer() const override;
+
+private:
+    GameMetadata m_metadata;
+};
+
+} // namespace corvanta

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "games/InteractionLayout.h"
+#include "games/target_reach/TargetReachConfig.h"
+#include "replay/ReplayPlayer.h"
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+namespace corvanta {
+
+enum class TargetOutcome { None, Reached, Failed };
+
+/// A target as the replay's events describe it, in input units.
+struct ReplayTarget {
+    int index = 0;
+    double x = 0.0;
+    double y = 0.0;
+    /// Time of its "target-start" event.
+    double startedAtMs = 0.0;
+    TargetOutcome outcome = TargetOutcome::None;
+
+    friend bool operator==(const ReplayTarget&, const ReplayTarget&) = default;
+};
+
+/// What the dynamic view draws at one instant (input units; map with layout()).
+struct TargetReachReplayFrame {
+    /// Input position at the time; nullopt without samples.
+    std::optional<ReplaySample> dot;
+    std::optional<ReplayTarget> currentTarget;
+    /// Time of the last counted "target-start" up to the instant, 0 if none.
+    double currentTargetStartedAt = 0.0;
+    /// Samples from the current target's start to the instant; drawn only with two or more points.
+    std::vector<ReplaySample> path;
+};
+
+/// Replay logic of target reach. Events count only with numeric payload fields: "target-start" needs
+/// `index`, `targetX` and `targetY`; "target-success" and "target-failed" need `index`. Missing events
+/// are no failure.
+class TargetReachReplayPlayer : public ReplayPlayer {
+public:
+    TargetReachReplayPlayer() = default;
+
+    /// Playback configuration: defaults, with `targetDistance`, `targetRadius` and `playerRadius` taken
+    /// from the stored configuration where each is a finite number above 0.
+    const TargetReachConfig& config() const { return m_config; }
+
+    TargetReachReplayFrame frameAt(double t) const;
+    /// The current target at `t`: a counted start makes its target current, a counted end event of that
+    /// index clears it.
+    std::optional<ReplayTarget> targetAt(double t) const;
+    /// Every target ever started, with its outcome.
+    const std::vector<ReplayTarget>& allTargets() const { return m_targets; }
+    /// The whole input path through downsample().
+    std::vector<ReplaySample> fullTrajectory() const;
+
+    /// Layout with 24 px insets on every side.
+    static InteractionLayout layout(double width, double height);
+    double dotRadius(double interactionScale) const;
+    double targetRadius(double interactionScale) const;
+
+protected:
+    void prepare(const ReplayRecord& replay, const nlohmann::ordered_json& gameConfig) override;
+
+private:
+    enum class EventKind { Start, Success, Failed };
+    struct CountedEvent {
+        double elapsedMs = 0.0;
+        EventKind kind = EventKind::Start;
+        int index = 0;
+        /// For a start: its entry in m_targets.
+        std::size_t target = 0;
+    };
+
+    TargetReachConfig m_config;
+    /// Counted events sorted by time (stable).
+    std::vector<CountedEvent> m_events;
+    std::vector<ReplayTarget> m_targets;
+};
+
+} // namespace corvanta

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "replay/ReplayRecord.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+
+namespace corvanta {
+
+/// Deepest level (counted from 0 at the payload) at which a record or list is still copied.
+inline constexpr int kMaxPayloadDepth = 16;
+
+/// A JSON-safe deep copy of a stored value, or nullopt ("nothing").
+///
+/// An ordered_json cannot hold cycles, functions or class instances, so the "nothing" cases are: NaN and
+/// infinite numbers (only code can build them; the parser never yields them), binary and discarded
+/// values, and records or lists deeper than kMaxPayloadDepth. Nothing inside a list removes the element
+/// (the list shrinks); nothing inside a record leaves the field out. Null, texts, booleans and finite
+/// numbers are kept; scalars are not limited by depth.
+std::optional<nlohmann::ordered_json> sanitizeValue(const nlohmann::ordered_json& value, int depth = 0);
+
+/// A well-formed replay from any stored value. Malformed parts become empty or 0; samples and events
+/// keep their stored order. See ReplayRecord for the stored shape.
+ReplayRecord sanitizeReplay(const nlohmann::ordered_json& value);
+
+} // namespace corvanta

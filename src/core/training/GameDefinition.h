@@ -1,0 +1,52 @@
+#pragma once
+
+#include "training/GameHooks.h"
+#include "training/GameResult.h"
+#include "training/GameSession.h"
+#include "training/ResultPresentation.h"
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+
+namespace corvanta {
+
+class ReplayPlayer;
+
+/// Metadata of one registered game.
+struct GameMetadata {
+    std::string id;
+    std::string name;
+    std::string description;
+    /// Names the drawing technology; the same for every game and nothing branches on it.
+    std::string renderer;
+    /// A disabled game is never created or started.
+    bool enabled = true;
+};
+
+/// Tag every game carries in GameMetadata::renderer.
+inline constexpr const char* kSceneRendererTag = "corvanta-scene2d";
+
+/// The contract every training game implements.
+///
+/// Games have no user settings: createGame() works on a copy of the constant default configuration and
+/// getConfigSnapshot() returns another copy of the same defaults, so the stored `gameConfig` equals what
+/// the session ran with.
+class GameDefinition {
+public:
+    virtual ~GameDefinition() = default;
+
+    virtual const GameMetadata& definition() const = 0;
+    virtual std::unique_ptr<GameSession> createGame(GameHooks hooks) const = 0;
+    /// A fresh copy of the default configuration, field order as stored.
+    virtual nlohmann::ordered_json getConfigSnapshot() const = 0;
+    /// Display form of a result. `gameConfig` is the configuration the session ran with; a missing
+    /// (null or non-record) configuration throws TrainingError, as does an unreadable result.
+    virtual ResultPresentation presentResult(
+        const GameResult& result, const nlohmann::ordered_json& gameConfig) const = 0;
+    /// A new replay player for this game's replays, or nullptr when the game has none.
+    virtual std::unique_ptr<ReplayPlayer> createReplayPlayer() const = 0;
+};
+
+} // namespace corvanta

@@ -1,0 +1,39 @@
+#include "training/TrainingFormat.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <random>
+
+namespace corvanta {
+
+double clamp(double value, double min, double max)
+{
+    return std::min(max, std::max(min, value));
+}
+
+std::string formatClock(double ms)
+{
+    const double clamped = std::isfinite(ms) ? std::max(0.0, ms) : 0.0;
+    const auto seconds = static_cast<long long>(std::floor(clamped / 1000.0));
+    char text[32];
+    std::snprintf(text, sizeof text, "%02lld:%02lld", seconds / 60, seconds % 60);
+    return text;
+}
+
+std::string formatPercent(double value, double max)
+{
+    const double finite = std::isfinite(value) ? value : 0.0;
+    const double percent = std::round(clamp(finite, 0.0, max) * 100.0);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f%%", percent);
+    return text;
+}
+
+std::uint32_t randomSeed()
+{
+    std::random_device device;
+    return static_cast<std::uint32_t>(device());
+}
+
+} // namespace corvanta

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace corvanta {
+
+/// min(max, max(min, value)); a NaN value gives `min`.
+double clamp(double value, double min, double max);
+
+/// Whole seconds of max(0, ms) as "MM:SS"; minutes are not capped (6000000 ms gives "100:00").
+std::string formatClock(double ms);
+
+/// Value clamped to 0..max, times 100, rounded, followed by "%"; a non-finite value counts as 0.
+std::string formatPercent(double value, double max = 1.0);
+
+/// An unsigned 32-bit seed from the platform's random device.
+std::uint32_t randomSeed();
+
+} // namespace corvanta
