@@ -1,0 +1,24 @@
+#pragma once
+
+#include "ble/BlePeripheral.h"
+
+#include <QCoroTask>
+
+#include <memory>
+#include <vector>
+
+namespace corvanta {
+
+/// A Bluetooth adapter of the central facility. Failures are thrown as BleError.
+class BleAdapter {
+public:
+    virtual ~BleAdapter() = default;
+
+    /// Starts an unfiltered scan that keeps running in the background (nobody stops it) and
+    /// accumulates every advertiser it sees. Starting while a scan runs is harmless.
+    virtual QCoro::Task<> startScan() = 0;
+    /// Every peripheral seen so far by this adapter, in the facility's order.
+    virtual QCoro::Task<std::vector<std::shared_ptr<BlePeripheral>>> peripherals() = 0;
+};
+
+} // namespace corvanta
