@@ -1,0 +1,50 @@
+// corvanta-sensor: command-line diagnostics for the QM-RT57 sensor.
+#include "DecodeCommand.h"
+#include "Subcommand.h"
+
+#include <array>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Register a subcommand by adding its constant here.
+const std::array kSubcommands {
+    &corvanta::kDecodeSubcommand,
+};
+
+int printUsage(std::ostream& stream, int status)
+{
+    stream << "usage:\n";
+    for (const corvanta::Subcommand* command : kSubcommands) {
+        stream << "  corvanta-sensor " << command->usage << '\n';
+    }
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        return printUsage(std::cerr, 2);
+    }
+    if (args.front() == "-h" || args.front() == "--help") {
+        return printUsage(std::cout, 0);
+    }
+    for (const corvanta::Subcommand* command : kSubcommands) {
+        if (command->name == args.front()) {
+            try {
+                return command->run(std::span(args).subspan(1));
+            } catch (const std::exception& error) {
+                std::cerr << "corvanta-sensor " << args.front() << ": " << error.what() << '\n';
+                return 2;
+            }
+        }
+    }
+    std::cerr << "corvanta-sensor: unknown subcommand \"" << args.front() << "\"\n";
+    return printUsage(std::cerr, 2);
+}
