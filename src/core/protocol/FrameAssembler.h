@@ -19,7 +19,8 @@ namespace corvanta {
 class FrameAssembler {
 public:
     /// Buffer bound: should more than kMaxBufferedBytes remain after a push, only the newest
-    /// kKeptBytesOnOverflow are kept.
+    /// kKeptBytesOnOverflow are kept. Cutting frames as above leaves at most 19 bytes behind, so this is
+    /// a safety net that keeps memory bounded even if the cutting rules change, not a path data takes.
     static constexpr std::size_t kMaxBufferedBytes = 1024;
     static constexpr std::size_t kKeptBytesOnOverflow = 64;
 
