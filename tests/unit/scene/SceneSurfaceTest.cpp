@@ -1,5 +1,6 @@
 #include "scene/render/SceneSurface.h"
 
+#include "QuickWindowFixture.h"
 #include "scene/render/SceneGraphics.h"
 
 #include <QPointer>
@@ -16,24 +17,14 @@ namespace {
 
 const QColor kBackground("#08111f");
 
-class SceneSurfaceTest : public ::testing::Test {
+class SceneSurfaceTest : public QuickWindowFixture {
 protected:
-    static void SetUpTestSuite() { QQuickWindow::setGraphicsApi(QSGRendererInterface::Software); }
-
     void SetUp() override
     {
-        m_window = std::make_unique<QQuickWindow>();
+        QuickWindowFixture::SetUp();
         m_window->resize(320, 200);
-        m_host = new QQuickItem(m_window->contentItem());
         m_host->setSize(QSizeF(200, 100));
-        m_window->show();
     }
-
-    /// One synchronous frame: the software render loop polishes, emits afterAnimating, syncs and draws.
-    QImage frame() { return m_window->grabWindow(); }
-
-    std::unique_ptr<QQuickWindow> m_window;
-    QQuickItem* m_host = nullptr;
 };
 
 TEST_F(SceneSurfaceTest, DrawsTheSceneIntoTheWindowOnEachFrame)

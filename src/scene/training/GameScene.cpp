@@ -1,0 +1,30 @@
+#include "scene/training/GameScene.h"
+
+#include "games/target_reach/TargetReachDefinition.h"
+#include "games/target_reach/TargetReachGame.h"
+#include "scene/target_reach/TargetReachScene.h"
+
+namespace corvanta {
+
+std::unique_ptr<GameScene> makeGameScene(
+    std::string_view gameId, SceneContainer& stage, const GameSession& session)
+{
+    if (gameId == TargetReachDefinition::kId) {
+        if (const auto* game = dynamic_cast<const TargetReachGame*>(&session))
+            return std::make_unique<TargetReachScene>(stage, *game);
+    }
+    return nullptr;
+}
+
+QColor sceneBackground(std::string_view gameId)
+{
+    if (gameId == "target-reach" || gameId == "trajectory-follow")
+        return QColor(0x08, 0x11, 0x1f);
+    if (gameId == "kart-racing")
+        return QColor(0x72, 0xc7, 0xf2);
+    if (gameId == "river-drift")
+        return QColor(0x87, 0xcf, 0xe0);
+    return QColor(Qt::black);
+}
+
+} // namespace corvanta

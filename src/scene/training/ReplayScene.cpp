@@ -1,0 +1,19 @@
+#include "scene/training/ReplayScene.h"
+
+#include "games/target_reach/TargetReachDefinition.h"
+#include "games/target_reach/TargetReachReplayPlayer.h"
+#include "scene/target_reach/TargetReachReplayScene.h"
+
+namespace corvanta {
+
+std::unique_ptr<ReplayScene> makeReplayScene(
+    std::string_view gameId, SceneContainer& stage, const ReplayPlayer& player)
+{
+    if (gameId == TargetReachDefinition::kId) {
+        if (const auto* targetReach = dynamic_cast<const TargetReachReplayPlayer*>(&player))
+            return std::make_unique<TargetReachReplayScene>(stage, *targetReach);
+    }
+    return nullptr;
+}
+
+} // namespace corvanta

@@ -1,0 +1,128 @@
+#include "scene/training/TrainingGame.h"
+
+#include "QuickWindowFixture.h"
+#include "games/target_reach/TargetReachDefinition.h"
+#include "games/target_reach/TargetReachGame.h"
+#include "scene/render/SceneSurface.h"
+#include "training/TrainingError.h"
+
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace corvanta {
+namespace {
+
+class TrainingGameTest : public QuickWindowFixture {
+protected:
+    GameHooks recordingHooks()
+    {
+        GameHooks hooks;
+        hooks.onSessionStateChanged = [this](SessionState state) { m_states.push_back(state); };
+        hooks.onReplayEvent = [this](const ReplayEvent& event) { m_events.push_back(event); };
+        return hooks;
+    }
+
+    TargetReachDefinition m_definition;
+    double m_now = 1000.0;
+    std::vector<SessionState> m_states;
+    std::vector<ReplayEvent> m_events;
+};
+
+TEST_F(TrainingGameTest, FramesOfTheWindowDriveTheSession)
+{
+    TrainingGame game(m_definition, recordingHooks(), [this] { return m_now; });
+    game.mount(m_host);
+    ASSERT_NE(game.surface(), nullptr);
+    game.setInput({0.0, 0.0, true, true, 0.0});
+    game.start();
+    EXPECT_EQ(m_states, std::vector<SessionState> {SessionState::Countdown});
+
+    m_now += 3500.0;
+    EXPECT_EQ(game.session().state(), SessionState::Countdown) << "the countdown ends only in a frame";
+    frame();
+    EXPECT_EQ(game.session().state(), SessionState::Playing);
+    EXPECT_DOUBLE_EQ(game.getTrainingElapsedMs(), 0.0) << "playing time counts from the frame that began it";
+    ASSERT_EQ(m_events.size(), 1U) << "the first target starts on the first frame of play";
+    EXPECT_EQ(m_events.front().type, "target-start");
+
+    m_now += 250.0;
+    const QImage shown = frame();
+    EXPECT_DOUBLE_EQ(game.getTrainingElapsedMs(), 250.0);
+    EXPECT_EQ(shown.pixelColor(400, 300 + 3), QColor("#68d391")) << "the dot at the layout centre";
+    EXPECT_EQ(game.surface()->frame().size(), QSize(800, 600));
+
+    game.pause();
+    m_now += 5000.0;
+    frame();
+    EXPECT_DOUBLE_EQ(game.getTrainingElapsedMs(), 250.0);
+    EXPECT_EQ(m_events.back().type, "pause");
+}
+
+TEST_F(TrainingGameTest, RefusalsCarryTheirTextAndLeaveTheSessionAlone)
+{
+    TrainingGame game(m_definition, recordingHooks(), [this] { return m_now; });
+    game.mount(m_host);
+    try {
+        game.start();
+        FAIL() << "start without a sensor";
+    } catch (const TrainingError& error) {
+        EXPECT_STREQ(error.what(), "开始训练前必须连接 QM-RT57");
+    }
+    EXPECT_EQ(game.session().state(), SessionState::Idle);
+
+    game.setInput({0.0, 0.0, true, true, 0.0});
+    game.start();
+    game.setInput({0.0, 0.0, false, false, 0.0});
+    EXPECT_EQ(game.session().state(), SessionState::Paused) << "a lost sensor pauses the countdown";
+    try {
+        game.resume();
+        FAIL() << "resume without a sensor";
+    } catch (const TrainingError& error) {
+        EXPECT_STREQ(error.what(), "传感器未连接，无法继续训练");
+    }
+}
+
+TEST_F(TrainingGameTest, MountReplacesTheSurfaceAndDestroyReleasesIt)
+{
+    TrainingGame game(m_definition, recordingHooks(), [this] { return m_now; });
+    EXPECT_THROW(game.mount(nullptr), TrainingError);
+
+    game.mount(m_host);
+    QPointer<SceneSurface> first = game.surface();
+    game.mount(m_host);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(m_host->childItems().size(), 1);
+
+    m_host->setSize(QSizeF(400, 300));
+    frame();
+    EXPECT_EQ(game.surface()->frame().size(), QSize(400, 300)) << "the surface follows its container";
+
+    game.setInput({0.0, 0.0, true, true, 0.0});
+    game.start();
+    QPointer<SceneSurface> mounted = game.surface();
+    game.destroy();
+    game.destroy();
+    EXPECT_TRUE(mounted.isNull());
+    EXPECT_TRUE(m_host->childItems().isEmpty());
+    m_now += 4000.0;
+    frame();
+    EXPECT_EQ(game.session().state(), SessionState::Countdown) << "no frame loop after destroy";
+    EXPECT_EQ(game.surface(), nullptr);
+}
+
+TEST_F(TrainingGameTest, ContainerDestroyedFirstLeavesTheGameSafe)
+{
+    TrainingGame game(m_definition, recordingHooks(), [this] { return m_now; });
+    game.mount(m_host);
+    delete m_host;
+    m_host = nullptr;
+    EXPECT_EQ(game.surface(), nullptr);
+    game.destroy();
+    frame();
+}
+
+} // namespace
+} // namespace corvanta
