@@ -1,0 +1,80 @@
+#include "transport/SensorTransportFactory.h"
+
+#include "ble/QtBleCentral.h"
+#include "transport/AndroidTransport.h"
+#include "transport/DesktopTransport.h"
+#include "transport/UnsupportedTransport.h"
+#include "virtual/LiveMotion.h"
+#include "virtual/VirtualCentral.h"
+
+#include <QLoggingCategory>
+
+namespace corvanta {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcTransport, "corvanta.device.transport")
+
+// Keeps the plugin alive exactly as long as the transport that uses it.
+class OwningAndroidTransport final : public SensorTransport {
+public:
+    OwningAndroidTransport(std::unique_ptr<BlePlugin> plugin, Delay& delay, Clock& clock)
+        : m_plugin(std::move(plugin))
+        , m_transport(*m_plugin, delay, clock)
+    {
+    }
+
+    QCoro::Task<std::vector<DiscoveredDevice>> scan() override { return m_transport.scan(); }
+    QCoro::Task<> connect(QString deviceId) override { return m_transport.connect(std::move(deviceId)); }
+    QCoro::Task<> disconnect() override { return m_transport.disconnect(); }
+    QCoro::Task<> write(std::vector<std::uint8_t> bytes) override
+    {
+        return m_transport.write(std::move(bytes));
+    }
+    Unsubscribe onData(DataCallback callback) override { return m_transport.onData(std::move(callback)); }
+    Unsubscribe onStateChanged(StateCallback callback) override
+    {
+        return m_transport.onStateChanged(std::move(callback));
+    }
+    void dispose() override { m_transport.dispose(); }
+
+private:
+    std::unique_ptr<BlePlugin> m_plugin;
+    AndroidTransport m_transport;
+};
+
+} // namespace
+
+SensorHost defaultSensorHost()
+{
+#ifdef Q_OS_ANDROID
+    return SensorHost::Android;
+#else
+    return SensorHost::Desktop;
+#endif
+}
+
+std::unique_ptr<SensorTransport> createSensorTransport(
+    SensorTransportOptions options, Delay& delay, Clock& clock)
+{
+    switch (options.host) {
+    case SensorHost::Desktop: {
+        if (options.demo) {
+            auto motion = options.demoMotion ? options.demoMotion : std::make_shared<LiveMotion>();
+            return std::make_unique<DesktopTransport>(
+                VirtualCentral::createDemo(delay, clock, motion), delay, clock);
+        }
+        return std::make_unique<DesktopTransport>(std::make_unique<QtBleCentral>(), delay, clock);
+    }
+    case SensorHost::Android:
+        if (options.plugin)
+            return std::make_unique<OwningAndroidTransport>(std::move(options.plugin), delay, clock);
+        qCWarning(lcTransport) << "no Bluetooth LE plugin in the Android host; the sensor is unavailable";
+        return std::make_unique<UnsupportedTransport>();
+    case SensorHost::Unsupported:
+        break;
+    }
+    return std::make_unique<UnsupportedTransport>();
+}
+
+} // namespace corvanta

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "SensorTransport.h"
+#include "time/Clock.h"
+#include "time/Delay.h"
+#include "transport/BlePlugin.h"
+
+#include <memory>
+
+namespace corvanta {
+
+class LiveMotion;
+
+/// Which host the application runs in; decided once at start-up.
+enum class SensorHost { Desktop, Android, Unsupported };
+
+/// The host this build targets: Android builds run in the Android host, other builds on the desktop.
+[[nodiscard]] SensorHost defaultSensorHost();
+
+struct SensorTransportOptions {
+    SensorHost host = defaultSensorHost();
+    /// Desktop only: the virtual central with the demo sensor instead of the radio.
+    bool demo = false;
+    /// Steers the demo sensor; created by the factory when absent.
+    std::shared_ptr<LiveMotion> demoMotion;
+    /// Android only: the host's plugin. Without it the Android host cannot reach the sensor.
+    std::unique_ptr<BlePlugin> plugin;
+};
+
+/// Builds the application's one sensor transport. `delay` and `clock` must outlive it.
+[[nodiscard]] std::unique_ptr<SensorTransport> createSensorTransport(
+    SensorTransportOptions options, Delay& delay, Clock& clock);
+
+} // namespace corvanta
