@@ -67,7 +67,7 @@ public:
     }
 
     void reset() { m_buffer.clear(); }
-    std::size_t size() const { return m_buffer.size(); }
+    [[nodiscard]] std::size_t size() const { return m_buffer.size(); }
 
 private:
     std::vector<std::uint8_t> m_buffer;

@@ -16,7 +16,7 @@ struct DecodeOptions {
     /// Mapper configuration; the default one is used when only calibrateMs is given.
     std::optional<MotionConfig> motionConfig;
 
-    bool mapsGameInput() const { return calibrateMs.has_value() || motionConfig.has_value(); }
+    [[nodiscard]] bool mapsGameInput() const { return calibrateMs.has_value() || motionConfig.has_value(); }
 };
 
 /// Runs a capture (one chunk per line: TIMESTAMP_MS then two-digit hex bytes; blank lines and lines

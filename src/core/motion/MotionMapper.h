@@ -50,10 +50,10 @@ public:
 
     /// Leaves calibration as it is.
     void updateConfig(const MotionConfig& config);
-    MotionConfig getConfig() const;
+    [[nodiscard]] MotionConfig getConfig() const;
 
     /// Uses the stored zero angles whether or not a calibration completed.
-    RelativeMotion getRelativeMotion(const ImuFrame& frame) const;
+    [[nodiscard]] RelativeMotion getRelativeMotion(const ImuFrame& frame) const;
 
     /// Starts (or restarts) a window of at least kMinimumCalibrationMs. The previous zero angles stay
     /// stored for getRelativeMotion() until the window completes; process() ignores them meanwhile.
@@ -62,7 +62,7 @@ public:
 
     /// `now` is in the clock of the frame timestamps: the newest frame's timestamp, or the caller's
     /// wall-clock milliseconds when there is no frame.
-    CalibrationSnapshot getCalibrationSnapshot(double now) const;
+    [[nodiscard]] CalibrationSnapshot getCalibrationSnapshot(double now) const;
 
     GameInput process(const ImuFrame& frame, bool connected);
 

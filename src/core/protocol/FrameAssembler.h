@@ -32,7 +32,7 @@ public:
     void reset();
 
     /// Bytes waiting for the rest of their frame.
-    std::size_t bufferedSize() const { return m_buffer.size(); }
+    [[nodiscard]] std::size_t bufferedSize() const { return m_buffer.size(); }
 
 private:
     std::vector<std::uint8_t> m_buffer;

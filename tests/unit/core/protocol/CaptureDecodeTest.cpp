@@ -102,6 +102,7 @@ TEST(CaptureDecode, GameInputFollowsCalibrationAndConfiguration)
     const std::vector<std::string> out = lines(run.out);
     ASSERT_EQ(out.size(), 7U);
     std::vector<nlohmann::json> inputs;
+    inputs.reserve(out.size());
     for (const std::string& line : out) {
         inputs.push_back(nlohmann::json::parse(line).at("gameInput"));
     }
