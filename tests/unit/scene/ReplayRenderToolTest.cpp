@@ -1,0 +1,122 @@
+#include "ReplayRenderTool.h"
+
+#include "ReplayFixture.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace corvanta {
+namespace {
+
+const QString kRecord = QStringLiteral(CORVANTA_TEST_DATA_DIR "/replay/target-reach-record.json");
+
+class ReplayRenderToolTest : public ::testing::Test {
+protected:
+    int run(const QStringList& arguments)
+    {
+        m_out.str({});
+        m_err.str({});
+        return ReplayRenderTool::run(arguments, m_out, m_err);
+    }
+
+    QString write(const QString& name, const std::string& content)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content.data(), static_cast<qint64>(content.size()));
+        return path;
+    }
+
+    QTemporaryDir m_dir;
+    std::ostringstream m_out;
+    std::ostringstream m_err;
+};
+
+TEST_F(ReplayRenderToolTest, RendersBothViewsOfTheFixtureToPng)
+{
+    for (const QString& mode : {QStringLiteral("dynamic"), QStringLiteral("trajectory")}) {
+        const QString out = m_dir.filePath(mode + ".png");
+        EXPECT_EQ(
+            run({"render", kRecord, "--time", "2000", "--mode", mode, "--size", "640x400", "--out", out}), 0)
+            << m_err.str();
+        const QImage image(out);
+        EXPECT_EQ(image.size(), QSize(640, 400)) << mode.toStdString();
+        EXPECT_EQ(image.pixelColor(2, 2), QColor("#08111f"));
+    }
+}
+
+TEST_F(ReplayRenderToolTest, UsageErrorsExitWithTwo)
+{
+    const QString out = m_dir.filePath("x.png");
+    const std::vector<QStringList> cases {
+        {},
+        {"play", kRecord, "--out", out},
+        {"render", "--out", out},
+        {"render", kRecord},
+        {"render", kRecord, "--out"},
+        {"render", kRecord, "--mode", "sideways", "--out", out},
+        {"render", kRecord, "--size", "0x400", "--out", out},
+        {"render", kRecord, "--size", "640", "--out", out},
+        {"render", kRecord, "--size", "99999x10", "--out", out},
+        {"render", kRecord, "--time", "soon", "--out", out},
+        {"render", kRecord, "--time", "inf", "--out", out},
+        {"render", kRecord, kRecord, "--out", out},
+        {"render", kRecord, "--colour", "red", "--out", out},
+    };
+    for (const QStringList& arguments : cases) {
+        EXPECT_EQ(run(arguments), 2) << arguments.join(' ').toStdString();
+        EXPECT_NE(m_err.str().find("usage:"), std::string::npos);
+    }
+    EXPECT_FALSE(QFile::exists(out));
+}
+
+TEST_F(ReplayRenderToolTest, UnusableRecordsExitWithOneAndThePanelsMessage)
+{
+    nlohmann::ordered_json unknownGame = loadTargetReachRecord();
+    unknownGame["gameId"] = "paper-plane";
+    nlohmann::ordered_json withoutReplay = loadTargetReachRecord();
+    withoutReplay.erase("replay");
+    struct Case {
+        QString path;
+        std::string message;
+    };
+    const std::vector<Case> cases {
+        {m_dir.filePath("missing.json"), "无法读取记录文件："},
+        {write("broken.json", "{\"gameId\": "), "记录文件不是有效的训练记录 JSON："},
+        {write("list.json", "[1, 2]"), "记录文件不是有效的训练记录 JSON："},
+        {write("unknown.json", unknownGame.dump()), "当前版本无法识别该游戏，暂不能播放历史轨迹。"},
+        {write("old.json", withoutReplay.dump()), "该训练记录创建于轨迹回放功能启用前，暂无训练轨迹数据。"},
+    };
+    const QString out = m_dir.filePath("x.png");
+    for (const Case& c : cases) {
+        EXPECT_EQ(run({"render", c.path, "--out", out}), 1) << c.path.toStdString();
+        EXPECT_EQ(m_err.str().rfind(c.message, 0), 0U) << m_err.str();
+    }
+    EXPECT_FALSE(QFile::exists(out));
+}
+
+TEST_F(ReplayRenderToolTest, MalformedReplayStillRendersTheEmptyField)
+{
+    nlohmann::ordered_json record = loadTargetReachRecord();
+    record["replay"] = {{"samples", "not a list"}, {"durationMs", "long"}};
+    const QString out = m_dir.filePath("empty.png");
+    EXPECT_EQ(run({"render", write("malformed.json", record.dump()), "--out", out}), 0) << m_err.str();
+    EXPECT_TRUE(QImage(out).size() == QSize(960, 600));
+}
+
+TEST_F(ReplayRenderToolTest, UnwritableOutputExitsWithOne)
+{
+    EXPECT_EQ(run({"render", kRecord, "--out", m_dir.filePath("no/such/dir/x.png")}), 1);
+    EXPECT_EQ(m_err.str().rfind("无法写入图片：", 0), 0U);
+}
+
+} // namespace
+} // namespace corvanta
