@@ -44,7 +44,9 @@ public:
         timer.setSingleShot(true);
         QObject::connect(&timer, &QTimer::timeout, [state, timeoutText] { finish(state, timeoutText); });
         timer.start(timeout);
-        co_await Awaiter {state};
+        // A named awaiter: GCC 12 mishandles aggregate temporaries inside co_await.
+        Awaiter finished {state};
+        co_await finished;
         if (state->error)
             throw BleError(*state->error);
     }

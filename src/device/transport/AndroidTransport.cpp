@@ -99,11 +99,15 @@ AndroidTransport::~AndroidTransport()
 QCoro::Task<> AndroidTransport::ensureReady()
 {
     const auto guard = m_guard;
-    if (!m_initialization) {
-        m_initialization = std::make_shared<Initialization>();
-        initialize(m_initialization);
+    // Held locally: a failing initialisation forgets itself, possibly before initialize() returns.
+    std::shared_ptr<Initialization> initialization = m_initialization;
+    if (!initialization) {
+        initialization = m_initialization = std::make_shared<Initialization>();
+        initialize(initialization);
     }
-    co_await Initialization::Awaiter {m_initialization};
+    // A named awaiter: GCC 12 mishandles aggregate temporaries inside co_await.
+    Initialization::Awaiter ready {initialization};
+    co_await ready;
     if (!guard->owner)
         throw operationFailed(QStringLiteral("传感器连接已关闭。"));
     bool enabled = false;
@@ -123,14 +127,17 @@ QCoro::Task<> AndroidTransport::initialize(std::shared_ptr<Initialization> initi
     std::exception_ptr failure;
     try {
         co_await m_plugin.initialize(true);
-        co_await m_plugin.startEnabledNotifications([weak = std::weak_ptr<Guard>(guard)](bool enabled) {
+        // Callbacks are built as named values first: GCC 12 destroys lambda temporaries inside a
+        // co_await expression twice.
+        std::function<void(bool)> onEnabledChanged = [weak = std::weak_ptr<Guard>(guard)](bool enabled) {
             const auto alive = weak.lock();
             if (!alive || !alive->owner || enabled)
                 return;
             // Bluetooth switched off under a connected device: the link is gone without a callback.
             if (const auto& deviceId = alive->owner->m_connectedDeviceId)
                 alive->owner->handleNativeDisconnect(*deviceId);
-        });
+        };
+        co_await m_plugin.startEnabledNotifications(std::move(onEnabledChanged));
         if (guard->owner)
             m_enabledNotificationsStarted = true;
     } catch (...) {
@@ -157,25 +164,27 @@ QCoro::Task<std::vector<DiscoveredDevice>> AndroidTransport::scan()
     std::exception_ptr failure;
     try {
         m_scanning = true;
-        co_await m_plugin.requestLEScan(false, [found](const BlePluginScanResult& result) {
-            QString name = kUnknownName;
-            for (const auto& candidate : {result.localName, result.name}) {
-                if (candidate && !candidate->isEmpty()) {
-                    name = *candidate;
-                    break;
-                }
-            }
-            if (!name.toUpper().contains(kModelPrefix))
-                return;
-            auto& devices = found->devices;
-            // A later result for the same device replaces the entry but keeps its position.
-            const auto known = std::find_if(devices.begin(), devices.end(),
-                [&](const auto& device) { return device.id == result.deviceId; });
-            if (known != devices.end())
-                known->name = name;
-            else
-                devices.push_back({result.deviceId, name, std::nullopt});
-        });
+        std::function<void(const BlePluginScanResult&)> onResult
+            = [found](const BlePluginScanResult& result) {
+                  QString name = kUnknownName;
+                  for (const auto& candidate : {result.localName, result.name}) {
+                      if (candidate && !candidate->isEmpty()) {
+                          name = *candidate;
+                          break;
+                      }
+                  }
+                  if (!name.toUpper().contains(kModelPrefix))
+                      return;
+                  auto& devices = found->devices;
+                  // A later result for the same device replaces the entry but keeps its position.
+                  const auto known = std::find_if(devices.begin(), devices.end(),
+                      [&](const auto& device) { return device.id == result.deviceId; });
+                  if (known != devices.end())
+                      known->name = name;
+                  else
+                      devices.push_back({result.deviceId, name, std::nullopt});
+              };
+        co_await m_plugin.requestLEScan(false, std::move(onResult));
         co_await m_delay.wait(kScanDuration);
     } catch (...) {
         failure = std::current_exception();
@@ -210,22 +219,25 @@ QCoro::Task<> AndroidTransport::connect(QString deviceId)
     emitState(QStringLiteral("connecting"));
     std::exception_ptr failure;
     try {
-        co_await m_plugin.connect(deviceId, [weak = std::weak_ptr<Guard>(guard), deviceId](const QString&) {
-            if (const auto alive = weak.lock(); alive && alive->owner)
-                alive->owner->handleNativeDisconnect(deviceId);
-        });
+        std::function<void(const QString&)> onLinkLost
+            = [weak = std::weak_ptr<Guard>(guard), deviceId](const QString&) {
+                  if (const auto alive = weak.lock(); alive && alive->owner)
+                      alive->owner->handleNativeDisconnect(deviceId);
+              };
+        co_await m_plugin.connect(deviceId, std::move(onLinkLost));
         m_connectedDeviceId = deviceId;
         emitState(QStringLiteral("discovering"));
         const auto services = co_await m_plugin.getServices(deviceId);
         const SelectedCharacteristics selected = selectCharacteristics(services);
         m_writeWithoutResponse = selected.write.properties.writeWithoutResponse;
         emitState(QStringLiteral("subscribing"));
+        std::function<void(const QByteArray&)> onValue
+            = [weak = std::weak_ptr<Guard>(guard)](const QByteArray& value) {
+                  if (const auto alive = weak.lock(); alive && alive->owner)
+                      alive->owner->publishData(value);
+              };
         co_await m_plugin.startNotifications(deviceId, QLatin1String(kSensorServiceUuid),
-            QLatin1String(kNotifyCharacteristicUuid),
-            [weak = std::weak_ptr<Guard>(guard)](const QByteArray& value) {
-                if (const auto alive = weak.lock(); alive && alive->owner)
-                    alive->owner->publishData(value);
-            });
+            QLatin1String(kNotifyCharacteristicUuid), std::move(onValue));
         m_notificationsStarted = true;
         emitState(QStringLiteral("connected"));
     } catch (...) {

@@ -22,9 +22,9 @@ struct SensorTransportOptions {
     /// Desktop only: the virtual central with the demo sensor instead of the radio.
     bool demo = false;
     /// Steers the demo sensor; created by the factory when absent.
-    std::shared_ptr<LiveMotion> demoMotion;
+    std::shared_ptr<LiveMotion> demoMotion {};
     /// Android only: the host's plugin. Without it the Android host cannot reach the sensor.
-    std::unique_ptr<BlePlugin> plugin;
+    std::unique_ptr<BlePlugin> plugin {};
 };
 
 /// Builds the application's one sensor transport. `delay` and `clock` must outlive it.

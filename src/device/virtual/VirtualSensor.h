@@ -22,7 +22,7 @@ namespace corvanta {
 /// What an advertiser looks like and how it behaves when all is well.
 struct VirtualSensorConfig {
     /// Identifier the central reports for it.
-    QString id;
+    QString id {};
     /// Advertised local name; none for a nameless advertiser.
     std::optional<QString> name = QStringLiteral("QM-RT57-A1B2");
     QString address = QStringLiteral("C4:7F:51:A1:B2:01");
