@@ -1,0 +1,91 @@
+#include "games/target_reach/TargetReachDefinition.h"
+#include "games/target_reach/TargetReachGame.h"
+#include "scene/render/SceneRenderer.h"
+#include "scene/target_reach/TargetReachScene.h"
+#include "scene/training/GameScene.h"
+#include "scene/training/ReplayView.h"
+
+#include <QFile>
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace corvanta {
+namespace {
+
+const QSizeF kScreen(1440, 900);
+
+/// Text layout needs a QGuiApplication; benchmarks have no display.
+void ensureApplication()
+{
+    static std::unique_ptr<QGuiApplication> application;
+    if (application)
+        return;
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "bench_scene";
+    static char* argv[] = {name, nullptr};
+    application = std::make_unique<QGuiApplication>(argc, argv);
+}
+
+/// A live target reach frame with everything on screen: ring, half-full hold arc, dot and prompt.
+void targetReachFrame(benchmark::State& state)
+{
+    ensureApplication();
+    const double resolution = static_cast<double>(state.range(0));
+    TargetReachGame game(
+        TargetReachConfig {}, GameHooks {}, TargetReachHooks {}, [](std::size_t) { return 0U; });
+    SceneRenderer renderer(sceneBackground("target-reach"));
+    TargetReachScene scene(renderer.stage(), game);
+    game.setInput({0.0, 0.0, true, true, 0.0}, 0.0);
+    game.start(0.0);
+    game.update(0.0);
+    game.update(3000.0);
+    game.setInput({-0.7, 0.0, true, true, 0.0}, 3000.0);
+    game.update(3016.0);
+    const double t = 3166.0;
+    game.update(t);
+    QImage frame;
+    for (auto _ : state) {
+        game.update(t);
+        scene.render(t, kScreen, resolution);
+        renderer.renderInto(frame, kScreen, resolution);
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+}
+BENCHMARK(targetReachFrame)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.2)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+/// The replay views of the stored two-minute-class session, as the history panel redraws them.
+void targetReachReplayFrame(benchmark::State& state)
+{
+    ensureApplication();
+    QFile file(QStringLiteral(CORVANTA_TEST_DATA_DIR "/replay/target-reach-record.json"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("fixture record missing");
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    const auto record = nlohmann::ordered_json::parse(bytes.begin(), bytes.end());
+    const TargetReachDefinition definition;
+    const std::unique_ptr<ReplayView> view = ReplayView::create(definition, [] { return 0.0; });
+    view->load(record.at("replay"), record.at("gameConfig"));
+    view->setMode(state.range(0) == 0 ? ReplayMode::Dynamic : ReplayMode::Trajectory);
+    view->seek(2000);
+    for (auto _ : state) {
+        const QImage image = view->renderImage(kScreen, 1.0);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(targetReachReplayFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace corvanta
