@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <exception>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -35,6 +36,8 @@ public:
     std::vector<DiscoveredDevice> devices;
     std::exception_ptr scanError;
     std::exception_ptr connectError;
+    /// Connect failures of single devices, for switching between sensors.
+    std::map<QString, std::exception_ptr> connectErrors;
     std::chrono::milliseconds scanDuration {0};
     /// Whether connect() reports "connected" before it completes, as the contract demands.
     bool reportsConnected = true;
@@ -48,12 +51,15 @@ public:
     // Record.
     std::vector<Write> writes;
     std::vector<QString> connectCalls;
+    /// Virtual time at which each scan started.
+    std::vector<std::chrono::milliseconds> scanTimes;
     int scanCalls = 0;
     int disconnectCalls = 0;
 
     QCoro::Task<std::vector<DiscoveredDevice>> scan() override
     {
         ++scanCalls;
+        scanTimes.push_back(m_time.elapsed());
         const auto alive = m_alive;
         if (scanDuration.count() > 0)
             co_await m_time.wait(scanDuration);
@@ -61,16 +67,19 @@ public:
             co_return {};
         if (scanError)
             std::rethrow_exception(scanError);
-        co_return devices;
+        // An explicit copy: GCC 12 moves from a member named in co_return.
+        co_return std::vector<DiscoveredDevice>(devices);
     }
 
     QCoro::Task<> connect(QString deviceId) override
     {
         connectCalls.push_back(deviceId);
         emitState("connecting");
-        if (connectError) {
+        const auto deviceError = connectErrors.find(deviceId);
+        if (const std::exception_ptr error
+            = deviceError != connectErrors.end() ? deviceError->second : connectError) {
             emitState("error");
-            std::rethrow_exception(connectError);
+            std::rethrow_exception(error);
         }
         if (reportsConnected)
             emitState("connected");
