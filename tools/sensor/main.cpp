@@ -1,5 +1,7 @@
 // corvanta-sensor: command-line diagnostics for the QM-RT57 sensor.
 #include "DecodeCommand.h"
+#include "ScanCommand.h"
+#include "StreamCommand.h"
 #include "Subcommand.h"
 
 #include <array>
@@ -13,6 +15,8 @@ namespace {
 // Register a subcommand by adding its constant here.
 const std::array kSubcommands {
     &corvanta::kDecodeSubcommand,
+    &corvanta::kScanSubcommand,
+    &corvanta::kStreamSubcommand,
 };
 
 int printUsage(std::ostream& stream, int status)

@@ -13,7 +13,7 @@ namespace corvanta {
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcBle, "corvanta.device.ble")
+Q_LOGGING_CATEGORY(lcBle, "corvanta.device.ble", QtInfoMsg)
 
 const QString kNoAdapterMessage = QStringLiteral("未找到可用的 Bluetooth 适配器");
 const QString kDeviceNotFoundMessage = QStringLiteral("扫描结果中未找到目标 QM-RT57，请重新扫描");

@@ -18,7 +18,7 @@ namespace corvanta {
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcQtBle, "corvanta.device.qtble")
+Q_LOGGING_CATEGORY(lcQtBle, "corvanta.device.qtble", QtInfoMsg)
 
 QString uuidText(const QBluetoothUuid& uuid)
 {

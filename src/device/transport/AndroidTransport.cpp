@@ -13,7 +13,7 @@ namespace corvanta {
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcAndroid, "corvanta.device.android")
+Q_LOGGING_CATEGORY(lcAndroid, "corvanta.device.android", QtInfoMsg)
 
 const QString kUnknownName = QStringLiteral("Unknown BLE");
 const QString kModelPrefix = QStringLiteral("QM");

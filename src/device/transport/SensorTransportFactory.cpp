@@ -13,7 +13,7 @@ namespace corvanta {
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcTransport, "corvanta.device.transport")
+Q_LOGGING_CATEGORY(lcTransport, "corvanta.device.transport", QtInfoMsg)
 
 // Keeps the plugin alive exactly as long as the transport that uses it.
 class OwningAndroidTransport final : public SensorTransport {

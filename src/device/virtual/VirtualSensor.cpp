@@ -6,6 +6,7 @@
 #include "protocol/ProtocolConstants.h"
 #include "virtual/ScriptedMotion.h"
 
+#include <QLoggingCategory>
 #include <QPointer>
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 namespace corvanta {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcVirtual, "corvanta.device.virtual", QtInfoMsg)
 
 constexpr std::array<std::uint8_t, 5> kUnlock = {0xCD, 0xEB, 0x82, 0x24, 0xF6};
 constexpr std::uint8_t kCommandPrefix0 = 0xFF;
@@ -138,6 +141,7 @@ QCoro::Task<> VirtualSensor::acceptConnection()
     m_pending.clear();
     m_chunkIndex = 0;
     m_lastPose.reset();
+    qCDebug(lcVirtual) << m_config.id << "link up at" << rateHz(m_rateCode) << "Hz";
     emit linkChanged(true);
 }
 
@@ -201,6 +205,7 @@ void VirtualSensor::receiveWrite(const BleCharacteristic& characteristic, const 
     // Configuration writes are ignored while locked, as the real sensor does.
     if (!m_unlocked)
         return;
+    qCDebug(lcVirtual) << m_config.id << "register" << registerAddress << "set to" << bytes[3];
     if (registerAddress == SensorRegister::rate)
         m_rateCode = bytes[3];
     else if (registerAddress == SensorRegister::save)
@@ -297,6 +302,7 @@ void VirtualSensor::endLink()
     m_pending.clear();
     const auto stream = m_stream;
     stream->finish();
+    qCDebug(lcVirtual) << m_config.id << "link down";
     emit linkChanged(false);
 }
 
