@@ -29,7 +29,7 @@ struct InteractionLayout {
     double interactionScale = 0.0;
 
     /// Forward points up on screen.
-    ScreenPoint toScreen(double x, double y) const
+    [[nodiscard]] ScreenPoint toScreen(double x, double y) const
     {
         return {centerX + x * interactionScale, centerY - y * interactionScale};
     }

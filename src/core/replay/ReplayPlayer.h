@@ -68,10 +68,10 @@ public:
     /// State "idle"; drops the replay.
     void destroy();
 
-    ReplayPlayerSnapshot getSnapshot() const { return m_snapshot; }
-    ReplayMode mode() const { return m_mode; }
+    [[nodiscard]] ReplayPlayerSnapshot getSnapshot() const { return m_snapshot; }
+    [[nodiscard]] ReplayMode mode() const { return m_mode; }
     /// The sanitised replay, or nullptr before a successful load.
-    const ReplayRecord* replay() const { return m_replay ? &*m_replay : nullptr; }
+    [[nodiscard]] const ReplayRecord* replay() const { return m_replay ? &*m_replay : nullptr; }
 
     /// Calls the listener at once with the snapshot; the returned function unregisters it and must not
     /// be called after the player is gone.
@@ -86,7 +86,7 @@ protected:
     /// game's message when it is unusable.
     virtual void prepare(const ReplayRecord& replay, const nlohmann::ordered_json& gameConfig) = 0;
     /// Whether play() may start once a replay with a positive duration is loaded.
-    virtual bool isPlayable() const { return true; }
+    [[nodiscard]] virtual bool isPlayable() const { return true; }
 
 private:
     void publish();

@@ -41,7 +41,7 @@ struct ReplayRecord {
     std::vector<ReplayEvent> events;
 
     /// Stored form, fields in the order schemaVersion, durationMs, sampleRateHz, samples, events.
-    nlohmann::ordered_json toJson() const;
+    [[nodiscard]] nlohmann::ordered_json toJson() const;
 
     friend bool operator==(const ReplayRecord&, const ReplayRecord&) = default;
 };

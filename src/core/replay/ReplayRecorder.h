@@ -26,10 +26,10 @@ public:
     /// Appends a copy with elapsedMs max(0, round).
     void recordEvent(const ReplayEvent& event);
     /// A new record of the content so far; the recorder keeps its content.
-    ReplayRecord finish(double durationMs) const;
+    [[nodiscard]] ReplayRecord finish(double durationMs) const;
 
-    const std::vector<ReplaySample>& samples() const { return m_samples; }
-    const std::vector<ReplayEvent>& events() const { return m_events; }
+    [[nodiscard]] const std::vector<ReplaySample>& samples() const { return m_samples; }
+    [[nodiscard]] const std::vector<ReplayEvent>& events() const { return m_events; }
 
 private:
     double m_intervalMs;

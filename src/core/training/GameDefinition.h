@@ -37,16 +37,16 @@ class GameDefinition {
 public:
     virtual ~GameDefinition() = default;
 
-    virtual const GameMetadata& definition() const = 0;
-    virtual std::unique_ptr<GameSession> createGame(GameHooks hooks) const = 0;
+    [[nodiscard]] virtual const GameMetadata& definition() const = 0;
+    [[nodiscard]] virtual std::unique_ptr<GameSession> createGame(GameHooks hooks) const = 0;
     /// A fresh copy of the default configuration, field order as stored.
-    virtual nlohmann::ordered_json getConfigSnapshot() const = 0;
+    [[nodiscard]] virtual nlohmann::ordered_json getConfigSnapshot() const = 0;
     /// Display form of a result. `gameConfig` is the configuration the session ran with; a missing
     /// (null or non-record) configuration throws TrainingError, as does an unreadable result.
-    virtual ResultPresentation presentResult(
+    [[nodiscard]] virtual ResultPresentation presentResult(
         const GameResult& result, const nlohmann::ordered_json& gameConfig) const = 0;
     /// A new replay player for this game's replays, or nullptr when the game has none.
-    virtual std::unique_ptr<ReplayPlayer> createReplayPlayer() const = 0;
+    [[nodiscard]] virtual std::unique_ptr<ReplayPlayer> createReplayPlayer() const = 0;
 };
 
 } // namespace corvanta

@@ -19,7 +19,7 @@ public:
     explicit GameRegistry(std::vector<std::shared_ptr<const GameDefinition>> definitions);
 
     /// nullptr for an unknown id; never throws.
-    const GameDefinition* findGame(std::string_view id) const;
+    [[nodiscard]] const GameDefinition* findGame(std::string_view id) const;
 
 private:
     std::vector<std::shared_ptr<const GameDefinition>> m_definitions;

@@ -37,10 +37,13 @@ public:
     /// Per-frame step: clock update, state notification, then the game's advance while playing.
     void update(double t);
 
-    double getTrainingElapsedMs(double t) const { return m_clock.getSnapshot(t).playingElapsedMs; }
-    SessionSnapshot getSnapshot(double t) const { return m_clock.getSnapshot(t); }
-    SessionState state() const { return m_clock.state(); }
-    const GameInput& input() const { return m_input; }
+    [[nodiscard]] double getTrainingElapsedMs(double t) const
+    {
+        return m_clock.getSnapshot(t).playingElapsedMs;
+    }
+    [[nodiscard]] SessionSnapshot getSnapshot(double t) const { return m_clock.getSnapshot(t); }
+    [[nodiscard]] SessionState state() const { return m_clock.state(); }
+    [[nodiscard]] const GameInput& input() const { return m_input; }
 
 protected:
     explicit GameSession(GameHooks hooks);
@@ -68,8 +71,8 @@ protected:
 
     void emitReplayEvent(const ReplayEvent& event) const;
     void notifyState();
-    const GameHooks& hooks() const { return m_hooks; }
-    const SessionClock& clock() const { return m_clock; }
+    [[nodiscard]] const GameHooks& hooks() const { return m_hooks; }
+    [[nodiscard]] const SessionClock& clock() const { return m_clock; }
 
 private:
     void deliverResult(const GameResult& result);

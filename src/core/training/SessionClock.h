@@ -41,8 +41,8 @@ public:
     /// Back to "idle"; the countdown length is kept.
     void reset();
 
-    SessionState state() const { return m_state; }
-    SessionSnapshot getSnapshot(double t) const;
+    [[nodiscard]] SessionState state() const { return m_state; }
+    [[nodiscard]] SessionSnapshot getSnapshot(double t) const;
 
 private:
     void finish(double t, SessionState reason);

@@ -24,7 +24,7 @@ struct TargetReachConfig {
     std::vector<TargetDirection> enabledDirections {kAllTargetDirections.begin(), kAllTargetDirections.end()};
 
     /// Stored form, fields in declaration order.
-    nlohmann::ordered_json toJson() const;
+    [[nodiscard]] nlohmann::ordered_json toJson() const;
 };
 
 /// The dot's radius in pixels: max(14, min(playerRadius, 0.08 × interactionScale)).

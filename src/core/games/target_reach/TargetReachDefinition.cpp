@@ -24,7 +24,7 @@ struct HudKeeper {
     int attemptCount = 0;
     SessionState state = SessionState::Idle;
 
-    GameHud hud() const
+    [[nodiscard]] GameHud hud() const
     {
         GameHud hud;
         if (state == SessionState::Countdown) {

@@ -15,12 +15,12 @@ public:
 
     TargetReachDefinition();
 
-    const GameMetadata& definition() const override { return m_metadata; }
-    std::unique_ptr<GameSession> createGame(GameHooks hooks) const override;
-    nlohmann::ordered_json getConfigSnapshot() const override;
-    ResultPresentation presentResult(
+    [[nodiscard]] const GameMetadata& definition() const override { return m_metadata; }
+    [[nodiscard]] std::unique_ptr<GameSession> createGame(GameHooks hooks) const override;
+    [[nodiscard]] nlohmann::ordered_json getConfigSnapshot() const override;
+    [[nodiscard]] ResultPresentation presentResult(
         const GameResult& result, const nlohmann::ordered_json& gameConfig) const override;
-    std::unique_ptr<ReplayPlayer> createReplayPlayer() const override;
+    [[nodiscard]] std::unique_ptr<ReplayPlayer> createReplayPlayer() const override;
 
 private:
     GameMetadata m_metadata;

@@ -28,7 +28,7 @@ struct TargetAttempt {
     /// Largest max(|x|, |y|) seen during the target.
     double maxInput = 0.0;
 
-    nlohmann::ordered_json toJson() const;
+    [[nodiscard]] nlohmann::ordered_json toJson() const;
 };
 
 /// Callbacks beyond GameHooks that the registry wrapper uses to keep the HUD.
@@ -75,13 +75,13 @@ public:
     TargetReachGame(TargetReachConfig config, GameHooks hooks, TargetReachHooks targetHooks = {},
         IndexPicker pickIndex = makeRandomIndexPicker());
 
-    const TargetReachConfig& config() const { return m_config; }
-    const std::vector<TargetAttempt>& attempts() const { return m_attempts; }
-    std::optional<TargetDirection> currentDirection() const { return m_currentDirection; }
+    [[nodiscard]] const TargetReachConfig& config() const { return m_config; }
+    [[nodiscard]] const std::vector<TargetAttempt>& attempts() const { return m_attempts; }
+    [[nodiscard]] std::optional<TargetDirection> currentDirection() const { return m_currentDirection; }
     /// Hold progress 0..1 at `t`; 1 during the success feedback.
-    double holdProgress(double t) const;
+    [[nodiscard]] double holdProgress(double t) const;
     /// Draw state of the frame at `t` on a screen of the given size (game insets by height).
-    TargetReachFrame frame(double t, double width, double height) const;
+    [[nodiscard]] TargetReachFrame frame(double t, double width, double height) const;
 
 protected:
     void onStart(double t) override;
@@ -94,8 +94,8 @@ private:
     void updateAttempt(double t, double elapsedMs);
     void finishTarget(double t, double elapsedMs, bool reached);
     void clearCurrentTarget();
-    TargetDirection chooseDirection() const;
-    GameResult buildResult(const SessionSnapshot& snapshot, double t) const;
+    [[nodiscard]] TargetDirection chooseDirection() const;
+    [[nodiscard]] GameResult buildResult(const SessionSnapshot& snapshot, double t) const;
 
     TargetReachConfig m_config;
     TargetReachHooks m_targetHooks;

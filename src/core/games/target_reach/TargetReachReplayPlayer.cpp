@@ -71,11 +71,12 @@ void TargetReachReplayPlayer::prepare(const ReplayRecord& replay, const nlohmann
             m_events.push_back(
                 {event->elapsedMs, reached ? EventKind::Success : EventKind::Failed, *index, 0});
             // The outcome belongs to the latest target of that index still open.
-            for (auto target = m_targets.rbegin(); target != m_targets.rend(); ++target) {
-                if (target->index == *index && target->outcome == TargetOutcome::None) {
-                    target->outcome = reached ? TargetOutcome::Reached : TargetOutcome::Failed;
-                    break;
-                }
+            const auto open
+                = std::find_if(m_targets.rbegin(), m_targets.rend(), [&](const ReplayTarget& target) {
+                      return target.index == *index && target.outcome == TargetOutcome::None;
+                  });
+            if (open != m_targets.rend()) {
+                open->outcome = reached ? TargetOutcome::Reached : TargetOutcome::Failed;
             }
         }
     }

@@ -44,21 +44,21 @@ public:
 
     /// Playback configuration: defaults, with `targetDistance`, `targetRadius` and `playerRadius` taken
     /// from the stored configuration where each is a finite number above 0.
-    const TargetReachConfig& config() const { return m_config; }
+    [[nodiscard]] const TargetReachConfig& config() const { return m_config; }
 
-    TargetReachReplayFrame frameAt(double t) const;
+    [[nodiscard]] TargetReachReplayFrame frameAt(double t) const;
     /// The current target at `t`: a counted start makes its target current, a counted end event of that
     /// index clears it.
-    std::optional<ReplayTarget> targetAt(double t) const;
+    [[nodiscard]] std::optional<ReplayTarget> targetAt(double t) const;
     /// Every target ever started, with its outcome.
-    const std::vector<ReplayTarget>& allTargets() const { return m_targets; }
+    [[nodiscard]] const std::vector<ReplayTarget>& allTargets() const { return m_targets; }
     /// The whole input path through downsample().
-    std::vector<ReplaySample> fullTrajectory() const;
+    [[nodiscard]] std::vector<ReplaySample> fullTrajectory() const;
 
     /// Layout with 24 px insets on every side.
     static InteractionLayout layout(double width, double height);
-    double dotRadius(double interactionScale) const;
-    double targetRadius(double interactionScale) const;
+    [[nodiscard]] double dotRadius(double interactionScale) const;
+    [[nodiscard]] double targetRadius(double interactionScale) const;
 
 protected:
     void prepare(const ReplayRecord& replay, const nlohmann::ordered_json& gameConfig) override;
