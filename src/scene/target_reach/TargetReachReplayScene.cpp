@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QString>
 
+#include <algorithm>
 #include <span>
 #include <vector>
 
@@ -133,7 +134,15 @@ void TargetReachReplayScene::renderTrajectory()
     labelFont.setPixelSize(kLabelPixelSize);
     labelFont.setWeight(QFont::Bold);
     const double radius = m_player.targetRadius(m_layout.interactionScale);
-    for (const ReplayTarget& target : m_player.allTargets()) {
+    // Targets come back to the same four places, so later rings cover earlier ones; failed rings are
+    // drawn last so a failure stays visible among the successes at its place.
+    std::vector<const ReplayTarget*> targets;
+    for (const ReplayTarget& target : m_player.allTargets())
+        targets.push_back(&target);
+    std::stable_partition(targets.begin(), targets.end(),
+        [](const ReplayTarget* target) { return target->outcome != TargetOutcome::Failed; });
+    for (const ReplayTarget* entry : targets) {
+        const ReplayTarget& target = *entry;
         const ScreenPoint centre = layout.toScreen(target.x, target.y);
         m_targets.circle(QPointF(centre.x, centre.y), radius)
             .stroke({outcomeColor(target.outcome), kTargetWidth});

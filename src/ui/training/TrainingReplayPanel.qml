@@ -5,6 +5,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Corvanta.Theme
 import Corvanta.Controls
+import Corvanta.Training
 
 // The replay of one training record: the display mode tabs, the game's replay drawing and, in the
 // dynamic view, the playback controls. Which of them shows, and every text, comes from the model.

@@ -87,6 +87,20 @@ TEST_F(ReplayViewTest, TrajectoryViewShowsEveryTargetColouredByOutcomeAndNoDot)
         EXPECT_GT(white, 5) << "index labels at " << x << "," << y;
     }
     const ReplayRecord replay = sanitizeReplay(m_record.at("replay"));
+    // The failed target shares its place with reached ones; its colour must stay visible there.
+    int failedIndex = 0;
+    for (const ReplayEvent& event : replay.events) {
+        if (event.type == "target-failed")
+            failedIndex = event.payload->at("index").get<int>();
+    }
+    ASSERT_GT(failedIndex, 0) << "the fixture has one failed target";
+    for (const ReplayEvent& event : replay.events) {
+        if (event.type == "target-start" && event.payload->at("index").get<int>() == failedIndex) {
+            const double x = event.payload->at("targetX").get<double>();
+            const double y = event.payload->at("targetY").get<double>();
+            EXPECT_EQ(at(image, m_layout.toScreen(x * (0.86 / 0.7), y * (0.86 / 0.7))), kFailed);
+        }
+    }
     const ReplaySample dot = *sampleAt(replay.samples, 2000);
     const ScreenPoint beside = m_layout.toScreen(dot.x, dot.y);
     EXPECT_NE(at(image, {beside.x + 12, beside.y + 12}), kDot) << "no dot in the trajectory view";
