@@ -69,7 +69,9 @@ struct TargetReachFrame {
 };
 
 /// Four-direction reaching: one target at a time; hold the dot inside it to score, or let it time out.
-/// Updates once per rendered frame; no fixed-step simulation.
+/// Updates once per rendered frame; no fixed-step simulation. update() throws
+/// TrainingError("至少启用一个训练方向") when a target is due and no direction is enabled, which the default
+/// configuration never is.
 class TargetReachGame : public GameSession {
 public:
     TargetReachGame(TargetReachConfig config, GameHooks hooks, TargetReachHooks targetHooks = {},
