@@ -2,11 +2,13 @@
 
 #include "ble/QtBleCentral.h"
 #include "transport/AndroidTransport.h"
+#include "transport/CentralBlePlugin.h"
 #include "transport/DesktopTransport.h"
 #include "transport/UnsupportedTransport.h"
 #include "virtual/LiveMotion.h"
 #include "virtual/VirtualCentral.h"
 
+#include <QBluetoothLocalDevice>
 #include <QLoggingCategory>
 
 namespace corvanta {
@@ -15,11 +17,13 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcTransport, "corvanta.device.transport", QtInfoMsg)
 
-// Keeps the plugin alive exactly as long as the transport that uses it.
+// Keeps the central and the plugin alive exactly as long as the transport that uses them.
 class OwningAndroidTransport final : public SensorTransport {
 public:
-    OwningAndroidTransport(std::unique_ptr<BlePlugin> plugin, Delay& delay, Clock& clock)
-        : m_plugin(std::move(plugin))
+    OwningAndroidTransport(
+        std::unique_ptr<BleCentral> central, std::unique_ptr<BlePlugin> plugin, Delay& delay, Clock& clock)
+        : m_central(std::move(central))
+        , m_plugin(std::move(plugin))
         , m_transport(*m_plugin, delay, clock)
     {
     }
@@ -38,10 +42,33 @@ public:
     }
     void dispose() override { m_transport.dispose(); }
 
+    // The platform announces Bluetooth being switched on or off through the local device.
+    void watchBluetoothPower(CentralBlePlugin& plugin)
+    {
+        m_power = std::make_unique<QBluetoothLocalDevice>();
+        QObject::connect(m_power.get(), &QBluetoothLocalDevice::hostModeStateChanged, m_power.get(),
+            [&plugin](QBluetoothLocalDevice::HostMode mode) {
+                plugin.reportBluetoothEnabled(mode != QBluetoothLocalDevice::HostPoweredOff);
+            });
+    }
+
 private:
+    std::unique_ptr<BleCentral> m_central;
     std::unique_ptr<BlePlugin> m_plugin;
     AndroidTransport m_transport;
+    std::unique_ptr<QBluetoothLocalDevice> m_power;
 };
+
+std::unique_ptr<SensorTransport> createQtAndroidTransport(Delay& delay, Clock& clock)
+{
+    auto central = std::make_unique<QtBleCentral>();
+    auto plugin = std::make_unique<CentralBlePlugin>(*central, delay);
+    CentralBlePlugin& pluginRef = *plugin;
+    auto transport
+        = std::make_unique<OwningAndroidTransport>(std::move(central), std::move(plugin), delay, clock);
+    transport->watchBluetoothPower(pluginRef);
+    return transport;
+}
 
 } // namespace
 
@@ -68,9 +95,9 @@ std::unique_ptr<SensorTransport> createSensorTransport(
     }
     case SensorHost::Android:
         if (options.plugin)
-            return std::make_unique<OwningAndroidTransport>(std::move(options.plugin), delay, clock);
-        qCWarning(lcTransport) << "no Bluetooth LE plugin in the Android host; the sensor is unavailable";
-        return std::make_unique<UnsupportedTransport>();
+            return std::make_unique<OwningAndroidTransport>(nullptr, std::move(options.plugin), delay, clock);
+        qCDebug(lcTransport) << "Android host: Bluetooth LE plugin over the Qt Bluetooth central";
+        return createQtAndroidTransport(delay, clock);
     case SensorHost::Unsupported:
         break;
     }

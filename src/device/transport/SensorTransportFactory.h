@@ -23,7 +23,7 @@ struct SensorTransportOptions {
     bool demo = false;
     /// Steers the demo sensor; created by the factory when absent.
     std::shared_ptr<LiveMotion> demoMotion {};
-    /// Android only: the host's plugin. Without it the Android host cannot reach the sensor.
+    /// Android only: the host's plugin; without one the plugin over the Qt Bluetooth central is used.
     std::unique_ptr<BlePlugin> plugin {};
 };
 

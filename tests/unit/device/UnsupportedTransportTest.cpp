@@ -42,10 +42,10 @@ TEST(SensorTransportFactoryTest, ChoosesTheTransportByHost)
     EXPECT_NE(dynamic_cast<UnsupportedTransport*>(
                   createSensorTransport({.host = SensorHost::Unsupported}, time, time).get()),
         nullptr);
-    // An Android host without its plugin cannot reach the sensor.
-    EXPECT_NE(dynamic_cast<UnsupportedTransport*>(
-                  createSensorTransport({.host = SensorHost::Android}, time, time).get()),
-        nullptr);
+    // Without a plugin from the host, Android builds its own over the Qt Bluetooth central.
+    const auto android = createSensorTransport({.host = SensorHost::Android}, time, time);
+    EXPECT_EQ(dynamic_cast<UnsupportedTransport*>(android.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<DesktopTransport*>(android.get()), nullptr);
 }
 
 TEST(SensorTransportFactoryTest, DemoModeFindsOnlyTheVirtualSensorAndStreamsItsLiveTilt)
