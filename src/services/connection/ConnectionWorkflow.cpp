@@ -135,7 +135,9 @@ QCoro::Task<> ConnectionWorkflow::switchDevice(DiscoveredDevice device)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
+    // A forget, disconnect or newer workflow that superseded the switch decides what happens next:
+    // restoring the old binding now would undo it.
+    if (!isCurrent(self, version))
         std::rethrow_exception(failure);
 
     m_binding = previous;

@@ -1,6 +1,8 @@
 #include "BridgeHarness.h"
 #include "ScanCommand.h"
 #include "StreamCommand.h"
+#include "protocol/ProtocolConstants.h"
+#include "sensor/SensorService.h"
 #include "transport/DesktopTransport.h"
 #include "virtual/ScriptedMotion.h"
 
@@ -55,30 +57,38 @@ TEST_F(LiveCommandsTest, ScanWithoutAdapterExitsWithTwoAndTheAdapterMessage)
     EXPECT_EQ(err.str(), "corvanta-sensor scan: 未找到可用的 Bluetooth 适配器\n");
 }
 
-TEST_F(LiveCommandsTest, StreamPrintsDecodedFramesForTheGivenTimeThenDisconnects)
+TEST_F(LiveCommandsTest, StreamConfiguresTheSensorThenPrintsFramesWithTheSnapshotForTheGivenTime)
 {
     VirtualSensor& sensor = addSensor(kSensor);
     sensor.setChunkSizes({7, 13});
     sensor.setMotionSource(std::make_shared<ScriptedMotion>(ScriptedMotion::Pattern::FigureEight));
-    DesktopTransport transport(&bridge);
-    TaskProbe<int> stream(streamFrames(transport, time, kSensor, 1000ms, out, err));
+    SensorService service(std::make_unique<DesktopTransport>(&bridge), time);
+    TaskProbe<int> stream(streamSnapshots(service, time, kSensor, 1500ms, true, out, err));
     runUntilDone(stream);
     EXPECT_EQ(stream.value(), 0) << err.str();
+    EXPECT_EQ(sensor.rateCode(), OutputRateCode::hz50);
     const auto lines = jsonLines(out.str());
-    EXPECT_EQ(lines.size(), 10u);
+    ASSERT_GE(lines.size(), 50u);
     for (const auto& line : lines) {
         EXPECT_EQ(line["type"], "realtime");
         EXPECT_TRUE(line["hex"].get<std::string>().starts_with("55 61"));
     }
+    EXPECT_EQ(lines.back()["state"], "connected");
+    EXPECT_GE(lines.back()["rateHz"].get<int>(), 50);
+    EXPECT_LE(lines.back()["rateHz"].get<int>(), 51);
+    EXPECT_EQ(lines.back()["gameInput"]["connected"], true);
+    EXPECT_EQ(lines.back()["gameInput"]["calibrated"], true)
+        << "the zero calibration completed while streaming";
     EXPECT_FALSE(sensor.isLinked());
 }
 
 TEST_F(LiveCommandsTest, StreamEndsWithOneWhenTheLinkIsLost)
 {
     VirtualSensor& sensor = addSensor(kSensor);
-    DesktopTransport transport(&bridge);
-    TaskProbe<int> stream(streamFrames(transport, time, kSensor, std::nullopt, out, err));
-    time.advance(3s);
+    SensorService service(std::make_unique<DesktopTransport>(&bridge), time);
+    TaskProbe<int> stream(streamSnapshots(service, time, kSensor, std::nullopt, false, out, err));
+    // Past the connect's re-scan and the 50 Hz configuration.
+    time.advance(5s);
     EXPECT_FALSE(stream.done());
     sensor.dropLink();
     runUntilDone(stream);

@@ -4,9 +4,7 @@
 #include "LiveCommands.h"
 #include "SensorTransportError.h"
 #include "ble/QtBleCentral.h"
-#include "protocol/FrameAssembler.h"
-#include "protocol/RealtimeFrameParser.h"
-#include "protocol/RegisterFrameParser.h"
+#include "sensor/SensorService.h"
 #include "time/SystemTime.h"
 #include "transport/DesktopTransport.h"
 #include "virtual/LiveMotion.h"
@@ -25,10 +23,20 @@ using std::chrono::milliseconds;
 
 // How often an open-ended stream looks for a lost link.
 constexpr milliseconds kPollInterval {100};
+constexpr const char* kCalibrateOption = "--calibrate";
 
 int runStream(std::span<const std::string> args)
 {
-    const LiveOptions options = parseLiveOptions(args);
+    // --calibrate belongs to this subcommand only; the shared parser knows the common options.
+    std::vector<std::string> common;
+    bool calibrate = false;
+    for (const std::string& arg : args) {
+        if (arg == kCalibrateOption)
+            calibrate = true;
+        else
+            common.push_back(arg);
+    }
+    const LiveOptions options = parseLiveOptions(common);
     if (options.positional.size() > 1 || (options.positional.empty() && !options.useVirtual)) {
         std::cerr << "usage: corvanta-sensor " << kStreamSubcommand.usage << '\n';
         return 2;
@@ -38,7 +46,7 @@ int runStream(std::span<const std::string> args)
     std::optional<milliseconds> duration;
     if (options.seconds)
         duration = milliseconds {std::llround(*options.seconds * 1000.0)};
-    return runOnEventLoop([&options, deviceId, duration]() -> QCoro::Task<int> {
+    return runOnEventLoop([&options, deviceId, duration, calibrate]() -> QCoro::Task<int> {
         SystemTime time;
         std::unique_ptr<BleCentral> central;
         if (options.useVirtual) {
@@ -50,37 +58,44 @@ int runStream(std::span<const std::string> args)
         } else {
             central = std::make_unique<QtBleCentral>();
         }
-        DesktopTransport transport(std::move(central), time, time);
-        co_return co_await streamFrames(transport, time, deviceId, duration, std::cout, std::cerr);
+        SensorService service(std::make_unique<DesktopTransport>(std::move(central), time, time), time);
+        co_return co_await streamSnapshots(
+            service, time, deviceId, duration, calibrate, std::cout, std::cerr);
     });
 }
 
 } // namespace
 
-QCoro::Task<int> streamFrames(SensorTransport& transport, Delay& delay, QString deviceId,
-    std::optional<milliseconds> duration, std::ostream& out, std::ostream& err)
+QCoro::Task<int> streamSnapshots(SensorService& service, Delay& delay, QString deviceId,
+    std::optional<milliseconds> duration, bool calibrate, std::ostream& out, std::ostream& err)
 {
-    FrameAssembler assembler;
     bool connected = false;
     bool linkLost = false;
-    const auto stopData = transport.onData([&](const SensorDataEvent& event) {
-        for (const RawFrame& raw : assembler.push(event.data, event.timestamp)) {
-            if (const auto frame = RealtimeFrameParser::parseRealtimeFrame(raw.bytes, raw.timestamp))
-                out << toJsonLine(realtimeFrameJson(*frame, raw.bytes)) << '\n';
-            else if (const auto reply = RegisterFrameParser::parse(raw.bytes, raw.timestamp))
-                out << toJsonLine(registerReplyJson(*reply, raw.bytes)) << '\n';
-        }
-        out.flush();
-    });
-    const auto stopState = transport.onStateChanged([&](const QString& state) {
-        if (connected && (state == QLatin1String("disconnected") || state == QLatin1String("error")))
+    // Snapshots are also published for register replies, state changes and calibration commands; a line
+    // is written only for a frame not written before.
+    std::optional<ImuFrame> lastFrame;
+    const auto unsubscribe = service.onSnapshot([&](const SensorSnapshot& snapshot) {
+        if (connected
+            && (snapshot.state == QLatin1String("disconnected") || snapshot.state == QLatin1String("error")))
             linkLost = true;
+        if (!snapshot.frame || snapshot.frame == lastFrame)
+            return;
+        lastFrame = snapshot.frame;
+        nlohmann::ordered_json line = realtimeFrameJson(*snapshot.frame, {});
+        line["hex"] = snapshot.rawHex;
+        line["rateHz"] = snapshot.rateHz;
+        line["state"] = snapshot.state.toStdString();
+        line["gameInput"] = gameInputJson(snapshot.gameInput);
+        out << toJsonLine(line) << '\n';
+        out.flush();
     });
 
     int status = 0;
     try {
-        co_await transport.connect(deviceId);
+        co_await service.connect(deviceId);
         connected = true;
+        if (calibrate)
+            service.startCalibration();
         milliseconds waited {0};
         while (!linkLost && (!duration || waited < *duration)) {
             const milliseconds step = duration ? std::min(kPollInterval, *duration - waited) : kPollInterval;
@@ -96,17 +111,17 @@ QCoro::Task<int> streamFrames(SensorTransport& transport, Delay& delay, QString 
         err << "corvanta-sensor stream: " << errorMessage(error).toStdString() << '\n';
         status = exitStatusForBleFailure(error);
     }
-    stopData();
-    stopState();
+    unsubscribe();
     if (connected && !linkLost) {
         try {
-            co_await transport.disconnect();
+            co_await service.disconnect();
         } catch (...) {
         }
     }
     co_return status;
 }
 
-const Subcommand kStreamSubcommand {"stream", "stream [--virtual] [--seconds N] ID", &runStream};
+const Subcommand kStreamSubcommand {
+    "stream", "stream [--virtual] [--seconds N] [--calibrate] ID", &runStream};
 
 } // namespace corvanta

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "SensorTransport.h"
 #include "Subcommand.h"
 #include "time/Delay.h"
 
 #include <QCoroTask>
+#include <QString>
 
 #include <chrono>
 #include <iosfwd>
@@ -12,11 +12,15 @@
 
 namespace corvanta {
 
-/// Connects to `deviceId` and writes every frame it sends as a JSON line in the format of `decode`,
-/// until `duration` has passed (or, without one, until the link is lost). Failures are reported on
-/// `err`; the result is the exit status (1 also when the link is lost before the end).
-QCoro::Task<int> streamFrames(SensorTransport& transport, Delay& delay, QString deviceId,
-    std::optional<std::chrono::milliseconds> duration, std::ostream& out, std::ostream& err);
+class SensorService;
+
+/// Connects to `deviceId` through the sensor service, so the sensor is configured to 50 Hz first,
+/// optionally starts a zero calibration, and writes one JSON line per realtime frame: the decoded
+/// frame in the format of `decode` followed by the snapshot's rateHz, state and gameInput. Runs until
+/// `duration` has passed (or, without one, until the link is lost). Failures are reported on `err`;
+/// the result is the exit status (1 also when the link is lost before the end).
+QCoro::Task<int> streamSnapshots(SensorService& service, Delay& delay, QString deviceId,
+    std::optional<std::chrono::milliseconds> duration, bool calibrate, std::ostream& out, std::ostream& err);
 
 extern const Subcommand kStreamSubcommand;
 

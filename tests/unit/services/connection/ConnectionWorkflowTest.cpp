@@ -321,6 +321,24 @@ TEST_F(ConnectionWorkflowTest, FailedSwitchWithoutPreviousBindingAsksForANewChoi
     EXPECT_EQ(m_repository.load(), std::nullopt);
 }
 
+TEST_F(ConnectionWorkflowTest, ForgetDuringASwitchIsNotUndoneByTheFallback)
+{
+    startConnectedToA();
+    m_transport->rateValue.reset();
+    TaskProbe<void> doSwitch(m_workflow->switchDevice(kSensorB));
+    m_time.advance(100ms);
+    ASSERT_EQ(m_sensor->state(), "configuring");
+
+    TaskProbe<void> forget(m_workflow->forgetCurrentDevice());
+    m_time.advance(20s);
+    EXPECT_TRUE(forget.succeeded());
+    ASSERT_TRUE(doSwitch.failed());
+    EXPECT_EQ(doSwitch.errorText(), "设备连接已取消。");
+    EXPECT_EQ(m_repository.load(), std::nullopt);
+    EXPECT_EQ(last(), ConnectionSnapshot {});
+    EXPECT_EQ(m_transport->connectCalls, (std::vector<QString> {"id-a", "id-b"}));
+}
+
 TEST_F(ConnectionWorkflowTest, ConnectBindsTheChosenSensorAndFailuresPropagate)
 {
     start();
