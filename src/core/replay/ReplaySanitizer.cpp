@@ -56,13 +56,13 @@ std::vector<ReplayEvent> sanitizeEvents(const Json& value)
         if (!entry.is_object()) {
             continue;
         }
-        const auto type = entry.find("type");
+        const Json* type = findField(entry, "type");
         const auto elapsedMs = finiteField(entry, "elapsedMs");
-        if (type == entry.end() || !type->is_string() || !elapsedMs) {
+        if (type == nullptr || !type->is_string() || !elapsedMs) {
             continue;
         }
         ReplayEvent event {wholeMs(*elapsedMs), type->get<std::string>(), std::nullopt};
-        if (const auto payload = entry.find("payload"); payload != entry.end()) {
+        if (const Json* payload = findField(entry, "payload"); payload != nullptr) {
             event.payload = sanitizeValue(*payload);
         }
         events.push_back(std::move(event));
@@ -125,10 +125,10 @@ ReplayRecord sanitizeReplay(const Json& value)
     }
     record.durationMs = wholeCount(value, "durationMs");
     record.sampleRateHz = wholeCount(value, "sampleRateHz");
-    if (const auto samples = value.find("samples"); samples != value.end()) {
+    if (const Json* samples = findField(value, "samples"); samples != nullptr) {
         record.samples = sanitizeSamples(*samples);
     }
-    if (const auto events = value.find("events"); events != value.end()) {
+    if (const Json* events = findField(value, "events"); events != nullptr) {
         record.events = sanitizeEvents(*events);
     }
     return record;

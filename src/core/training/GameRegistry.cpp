@@ -1,5 +1,6 @@
 #include "training/GameRegistry.h"
 
+#include "training/JsonNumber.h"
 #include "training/TrainingError.h"
 
 #include <exception>
@@ -33,11 +34,8 @@ const GameDefinition* GameRegistry::findGame(std::string_view id) const
 std::optional<ResultPresentation> presentRecord(
     const GameRegistry& registry, const nlohmann::ordered_json& record)
 {
-    if (!record.is_object()) {
-        return std::nullopt;
-    }
-    const auto gameId = record.find("gameId");
-    if (gameId == record.end() || !gameId->is_string()) {
+    const nlohmann::ordered_json* gameId = findField(record, "gameId");
+    if (gameId == nullptr || !gameId->is_string()) {
         return std::nullopt;
     }
     const GameDefinition* game = registry.findGame(gameId->get_ref<const std::string&>());

@@ -34,13 +34,23 @@ std::optional<double> finiteNumber(const nlohmann::ordered_json& value)
     return number;
 }
 
-std::optional<double> finiteField(const nlohmann::ordered_json& record, const char* name)
+const nlohmann::ordered_json* findField(const nlohmann::ordered_json& record, std::string_view name)
 {
     if (!record.is_object()) {
-        return std::nullopt;
+        return nullptr;
     }
-    const auto field = record.find(name);
-    return field == record.end() ? std::nullopt : finiteNumber(*field);
+    for (const auto& [key, value] : record.get_ref<const nlohmann::ordered_json::object_t&>()) {
+        if (key == name) {
+            return &value;
+        }
+    }
+    return nullptr;
+}
+
+std::optional<double> finiteField(const nlohmann::ordered_json& record, const char* name)
+{
+    const nlohmann::ordered_json* field = findField(record, name);
+    return field != nullptr ? finiteNumber(*field) : std::nullopt;
 }
 
 } // namespace corvanta

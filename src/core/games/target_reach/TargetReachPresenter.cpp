@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace corvanta {
 
@@ -15,14 +16,11 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const Json& fieldOf(const Json& record, const char* name)
+const Json& fieldOf(const Json& record, std::string_view name)
 {
     static const Json kMissing;
-    if (!record.is_object()) {
-        return kMissing;
-    }
-    const auto field = record.find(name);
-    return field == record.end() ? kMissing : *field;
+    const Json* field = findField(record, name);
+    return field != nullptr ? *field : kMissing;
 }
 
 std::string formatTime(const Json& value)
@@ -84,7 +82,7 @@ ResultPresentation presentTargetReachResult(const GameResult& result, const Json
     PresentationSection directions {"四方向表现", {}};
     const Json& directionStats = fieldOf(result, "directions");
     for (const TargetDirection direction : kAllTargetDirections) {
-        const Json& stats = fieldOf(directionStats, std::string(toString(direction)).c_str());
+        const Json& stats = fieldOf(directionStats, toString(direction));
         directions.items.push_back({std::string(shortLabel(direction)),
             formatCount(fieldOf(stats, "success")) + " / " + formatCount(fieldOf(stats, "total")),
             "平均到达 " + formatTime(fieldOf(stats, "averageReachTimeMs"))});

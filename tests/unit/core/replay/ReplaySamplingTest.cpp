@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace corvanta {
 namespace {
 
@@ -22,6 +24,7 @@ TEST(ReplaySamplingTest, SampleAtInterpolatesAndHoldsTheEnds)
     EXPECT_EQ(sampleAt(samples, -5.0), samples.front());
     EXPECT_EQ(sampleAt(samples, 100.0), samples.back());
     EXPECT_EQ(sampleAt(samples, 40.0), samples[1]);
+    EXPECT_EQ(sampleAt(samples, std::numeric_limits<double>::quiet_NaN()), samples.front());
     EXPECT_FALSE(sampleAt({}, 10.0).has_value());
     EXPECT_EQ(sampleAt(std::vector<ReplaySample> {{50.0, 0.3, 0.3}}, 10.0), (ReplaySample {50.0, 0.3, 0.3}));
 }
