@@ -127,7 +127,7 @@ double VirtualSensor::rateHz(std::uint16_t rateCode)
 QCoro::Task<> VirtualSensor::acceptConnection()
 {
     QPointer<VirtualSensor> self(this);
-    co_await m_delay.wait(m_config.connectDelay);
+    co_await m_delay.wait(m_config.connectDelay + m_faults.extraConnectDelay);
     if (!self)
         throw BleError(QStringLiteral("Virtual device is gone"));
     if (m_faults.unreachable || !m_advertising)

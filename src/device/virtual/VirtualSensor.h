@@ -55,6 +55,8 @@ struct VirtualSensorFaults {
     bool writeWithoutProperties = false;
     /// Connection attempts fail (out of range).
     bool unreachable = false;
+    /// Added to the configured connect time: a sensor that is slow to answer.
+    std::chrono::milliseconds extraConnectDelay {0};
 };
 
 /// A simulated QM-RT57 (or another advertiser) on the air: the device side of a virtual link. It

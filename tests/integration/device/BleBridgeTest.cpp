@@ -160,6 +160,21 @@ TEST_F(BleBridgeTest, FailedConnectsStopAtTheirLastProgressWord)
     EXPECT_EQ(write.errorText(), QStringLiteral("QM-RT57 尚未连接"));
 }
 
+TEST_F(BleBridgeTest, ASlowSensorDelaysTheConnectWithoutFailingIt)
+{
+    VirtualSensor& sensor = addSensor(kSensorA);
+    sensor.setFaults({.extraConnectDelay = std::chrono::milliseconds(5000)});
+    TaskProbe<std::vector<BleDeviceInfo>> scan(bridge.bleScan());
+    runUntilDone(scan);
+    states.clear();
+    TaskProbe<void> connect(bridge.bleConnect(kSensorA));
+    time.advance(5000ms);
+    EXPECT_FALSE(connect.done());
+    EXPECT_EQ(stateWords(), (std::vector<QString> {QStringLiteral("connecting")}));
+    runUntilDone(connect);
+    EXPECT_TRUE(connect.succeeded());
+}
+
 TEST_F(BleBridgeTest, ConnectingAnotherSensorAbortsTheOldPumpWithoutDisconnectingIt)
 {
     VirtualSensor& first = addSensor(kSensorA);
