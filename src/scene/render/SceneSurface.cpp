@@ -141,8 +141,11 @@ void SceneSurface::onFrame()
         if (m_resizeCallback)
             m_resizeCallback();
     }
-    if (m_frameCallback)
-        m_frameCallback();
+    if (m_frameCallback) {
+        // A copy, so the callback may replace or clear itself while it runs.
+        const std::function<void()> callback = m_frameCallback;
+        callback();
+    }
     if (m_dirty) {
         m_dirty = false;
         m_renderer.renderInto(m_frame, size(), currentResolution);

@@ -4,6 +4,8 @@
 #include "scene/training/GameScene.h"
 #include "training/TrainingError.h"
 
+#include <exception>
+
 namespace corvanta {
 
 namespace {
@@ -49,7 +51,14 @@ void TrainingGame::mount(QQuickItem* container)
 void TrainingGame::onFrame()
 {
     const double now = m_clock();
-    m_session->update(now);
+    try {
+        m_session->update(now);
+    } catch (const std::exception& error) {
+        // Thrown out of a window signal it would end the process; stop the loop and let the page say why.
+        m_surface->setFrameCallback(nullptr);
+        emit failed(QString::fromUtf8(error.what()));
+        return;
+    }
     m_scene->render(now, m_surface->size(), m_surface->resolution());
     m_surface->markDirty();
 }

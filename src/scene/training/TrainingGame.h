@@ -53,6 +53,11 @@ public:
     /// The mounted surface, or null.
     SceneSurface* surface() const { return m_surface.data(); }
 
+signals:
+    /// The game failed inside the frame loop (for example no direction to draw a target from); the
+    /// loop has stopped and `message` is the game's text for the page to show.
+    void failed(const QString& message);
+
 private:
     void onFrame();
 

@@ -113,6 +113,34 @@ TEST_F(TrainingGameTest, MountReplacesTheSurfaceAndDestroyReleasesIt)
     EXPECT_EQ(game.surface(), nullptr);
 }
 
+/// Target reach with no direction enabled: its first target cannot be drawn.
+class NoDirectionTargetReach : public TargetReachDefinition {
+public:
+    std::unique_ptr<GameSession> createGame(GameHooks hooks) const override
+    {
+        TargetReachConfig config;
+        config.enabledDirections.clear();
+        return std::make_unique<TargetReachGame>(config, std::move(hooks));
+    }
+};
+
+TEST_F(TrainingGameTest, FailureInsideTheFrameLoopStopsTheLoopAndIsReported)
+{
+    const NoDirectionTargetReach definition;
+    TrainingGame game(definition, recordingHooks(), [this] { return m_now; });
+    QStringList failures;
+    QObject::connect(&game, &TrainingGame::failed, [&](const QString& message) { failures << message; });
+    game.mount(m_host);
+    game.setInput({0.0, 0.0, true, true, 0.0});
+    game.start();
+    m_now += 3500.0;
+    frame();
+    m_now += 100.0;
+    frame();
+    EXPECT_EQ(failures, QStringList {QStringLiteral("至少启用一个训练方向")});
+    ASSERT_NE(game.surface(), nullptr) << "the drawing stays until the page destroys the game";
+}
+
 TEST_F(TrainingGameTest, ContainerDestroyedFirstLeavesTheGameSafe)
 {
     TrainingGame game(m_definition, recordingHooks(), [this] { return m_now; });
