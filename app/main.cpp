@@ -1,0 +1,145 @@
+#include "ApplicationUi.h"
+#include "DemoTiltController.h"
+#include "QWindowActivitySource.h"
+#include "StartupProbe.h"
+#include "app/ApplicationServices.h"
+#include "storage/KeyValueStore.h"
+#include "time/SystemTime.h"
+#include "virtual/LiveMotion.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QQuickStyle>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcApp, "corvanta.app")
+
+struct CommandLine {
+    bool demo = false;
+    QString dataDirectory;
+    QString route;
+    QString screenshot;
+};
+
+CommandLine parseCommandLine(const QCoreApplication& app)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("科梵达 · 智能训练"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption demo(QStringLiteral("demo"),
+        QStringLiteral(
+            "Use a virtual QM-RT57 steered by the keyboard (arrow keys or WASD, space to centre)."));
+    const QCommandLineOption dataDir(QStringLiteral("data-dir"),
+        QStringLiteral("Keep all user data in <dir> (default: the application data directory)."),
+        QStringLiteral("dir"));
+    const QCommandLineOption route(QStringLiteral("route"),
+        QStringLiteral("Open <path> first, for example /mine/history."), QStringLiteral("path"));
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
+        QStringLiteral("Once start-up has finished and the first page has rendered, save the window as a PNG "
+                       "to <file> and exit."),
+        QStringLiteral("file"));
+    parser.addOptions({demo, dataDir, route, screenshot});
+    parser.process(app);
+    return {parser.isSet(demo), parser.value(dataDir), parser.value(route), parser.value(screenshot)};
+}
+
+/// Saves the window once the start-up sequence has settled and a frame showing its outcome is on screen.
+/// A failed start-up is still captured (it shows the error line) but exits with 1.
+void screenshotWhenReady(corvanta::ApplicationServices& services, QQuickWindow& window, const QString& file)
+{
+    auto capture = [&window, file, &services] {
+        const bool started = services.bootstrap().state() == corvanta::ApplicationBootstrap::State::Succeeded;
+        QObject::connect(
+            &window, &QQuickWindow::frameSwapped, &window,
+            [&window, file, started] {
+                const auto image = window.grabWindow();
+                if (image.isNull() || !image.save(file, "PNG")) {
+                    std::fprintf(
+                        stderr, "corvanta: could not write the screenshot to %s\n", qPrintable(file));
+                    QCoreApplication::exit(1);
+                    return;
+                }
+                QCoreApplication::exit(started ? 0 : 1);
+            },
+            Qt::SingleShotConnection);
+        window.update();
+    };
+    services.bootstrap().whenSettled(&window, [&services, &window, capture] {
+        if (services.bootstrap().state() != corvanta::ApplicationBootstrap::State::Succeeded
+            || services.router().hasRoute()) {
+            capture();
+            return;
+        }
+        QObject::connect(
+            &services.router(), &corvanta::Router::navigated, &window, capture, Qt::SingleShotConnection);
+    });
+}
+
+void reportFirstFrame(QQuickWindow& window)
+{
+    QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &window,
+        [] {
+            const auto elapsed = corvanta::StartupProbe::msSinceProcessStart();
+            const auto resident = corvanta::StartupProbe::residentBytes();
+            qCInfo(lcApp).noquote() << QStringLiteral("[app] first frame after %1 ms, resident %2 MiB")
+                                           .arg(elapsed ? QString::number(*elapsed, 'f', 0)
+                                                        : QStringLiteral("?"))
+                                           .arg(resident ? QString::number(
+                                                    static_cast<double>(*resident) / 1048576.0, 'f', 1)
+                                                         : QStringLiteral("?"));
+        },
+        Qt::SingleShotConnection);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Corvanta"));
+    QGuiApplication::setOrganizationDomain(QStringLiteral("com.corvanta.app"));
+    QGuiApplication::setApplicationVersion(QStringLiteral("0.1.3"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("科梵达 · 智能训练"));
+    // The controls are restyled from the theme, which the native styles do not allow.
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    const auto options = parseCommandLine(app);
+
+    const auto dataDirectory = options.dataDirectory.isEmpty()
+        ? corvanta::KeyValueStore::defaultDataDirectory()
+        : QDir(options.dataDirectory).absolutePath();
+    corvanta::SystemTime time;
+    corvanta::QWindowActivitySource windowSource;
+    corvanta::ApplicationServices services(
+        {corvanta::defaultSensorHost(), options.demo, dataDirectory, &windowSource, nullptr}, time, time);
+    corvanta::ApplicationUi ui(services, time, options.demo);
+    auto* window = ui.load();
+    if (window == nullptr)
+        return 1;
+    windowSource.setWindow(window);
+    reportFirstFrame(*window);
+
+    std::unique_ptr<corvanta::DemoTiltController> demoTilt;
+    if (const auto& motion = services.demoMotion()) {
+        demoTilt = std::make_unique<corvanta::DemoTiltController>(
+            [motion](double rightDeg, double forwardDeg) { motion->setTargetTilt(rightDeg, forwardDeg); });
+        window->installEventFilter(demoTilt.get());
+    }
+    const auto unsubscribeActivity = services.activityMonitor().onActiveChanged(
+        [](bool active) { qCDebug(lcApp) << "[app] application active:" << active; });
+
+    if (!options.screenshot.isEmpty())
+        screenshotWhenReady(services, *window, options.screenshot);
+    services.router().push(options.route.isEmpty() ? QStringLiteral("/") : options.route);
+
+    const auto exitCode = QGuiApplication::exec();
+    unsubscribeActivity();
+    return exitCode;
+}

@@ -1,0 +1,66 @@
+#include "app/ApplicationServices.h"
+
+#include "host/DesktopAppActivityMonitor.h"
+#include "virtual/LiveMotion.h"
+
+#include <utility>
+
+namespace corvanta {
+
+ApplicationServices::ApplicationServices(Options options, Delay& delay, Clock& clock)
+{
+    if (options.demo)
+        m_demoMotion = std::make_shared<LiveMotion>();
+    auto transport = std::move(options.transport);
+    if (!transport) {
+        SensorTransportOptions transportOptions;
+        transportOptions.host = options.host;
+        transportOptions.demo = options.demo;
+        transportOptions.demoMotion = m_demoMotion;
+        transport = createSensorTransport(std::move(transportOptions), delay, clock);
+    }
+
+    m_trainingMode = std::make_unique<TrainingModeController>();
+    if (options.host == SensorHost::Desktop && options.window != nullptr)
+        m_activityMonitor = std::make_unique<DesktopAppActivityMonitor>(*options.window, delay);
+    else
+        m_activityMonitor = std::make_unique<AlwaysActiveAppActivityMonitor>();
+    m_backButton = std::make_unique<BackButtonController>();
+    m_sensor = std::make_unique<SensorService>(std::move(transport), delay);
+    m_store = std::make_unique<KeyValueStore>(options.dataDirectory);
+    m_workflow
+        = std::make_unique<ConnectionWorkflow>(*m_sensor, DeviceBindingRepository(*m_store), delay, clock);
+    m_motionProfile = std::make_unique<MotionProfileService>(*m_store, clock,
+        [sensor = m_sensor.get()](const MotionConfig& config) { sensor->updateMotionConfig(config); });
+    m_installGuard = std::make_unique<InstallSafetyGuard>();
+
+    m_bootstrap = std::make_unique<ApplicationBootstrap>();
+    m_router = std::make_unique<Router>(*m_bootstrap);
+    defineStartUpSequence();
+}
+
+ApplicationServices::~ApplicationServices()
+{
+    m_workflow->dispose();
+    m_activityMonitor->dispose();
+    m_backButton->dispose();
+}
+
+void ApplicationServices::defineStartUpSequence()
+{
+    m_bootstrap->addStep(
+        QStringLiteral("motion-profile"), [profile = m_motionProfile.get()]() -> QCoro::Task<> {
+            profile->load();
+            co_return;
+        });
+    m_bootstrap->addStep(
+        QStringLiteral("connection-workflow"), [workflow = m_workflow.get()]() -> QCoro::Task<> {
+            workflow->initialize();
+            co_return;
+        });
+    // Not awaited: start-up finishes while the bound sensor is still being searched for.
+    m_bootstrap->addDetachedStep(QStringLiteral("startup-connect"),
+        [workflow = m_workflow.get()] { QCoro::connect(workflow->startupConnect(), workflow, [] {}); });
+}
+
+} // namespace corvanta

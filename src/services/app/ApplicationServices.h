@@ -1,0 +1,80 @@
+#pragma once
+
+#include "app/ApplicationBootstrap.h"
+#include "app/Router.h"
+#include "connection/ConnectionWorkflow.h"
+#include "host/AppActivityMonitor.h"
+#include "host/BackButtonController.h"
+#include "host/TrainingModeController.h"
+#include "profile/MotionProfileService.h"
+#include "sensor/SensorService.h"
+#include "storage/KeyValueStore.h"
+#include "transport/SensorTransportFactory.h"
+#include "updates/InstallSafetyGuard.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace corvanta {
+
+class Clock;
+class Delay;
+class LiveMotion;
+class WindowActivitySource;
+
+/// The application's long-lived services, created once in a fixed order and shared by every page, plus
+/// the start-up sequence that prepares them and the router whose guard waits for it.
+class ApplicationServices {
+public:
+    struct Options {
+        SensorHost host = defaultSensorHost();
+        /// The desktop transport runs on the virtual central with one steerable demo sensor.
+        bool demo = false;
+        /// Where every user data file lives.
+        QString dataDirectory;
+        /// The desktop window for the activity monitor; other hosts need none.
+        WindowActivitySource* window = nullptr;
+        /// A transport built by the caller (tests put the bridge over a virtual central they keep hold
+        /// of); when empty the transport is chosen by host and demo flag.
+        std::unique_ptr<SensorTransport> transport;
+    };
+
+    /// `delay` and `clock` must outlive the services.
+    ApplicationServices(Options options, Delay& delay, Clock& clock);
+    /// Ends the workflow first so that no reconnect starts while the transport goes away.
+    ~ApplicationServices();
+
+    ApplicationServices(const ApplicationServices&) = delete;
+    ApplicationServices& operator=(const ApplicationServices&) = delete;
+
+    [[nodiscard]] TrainingModeController& trainingMode() { return *m_trainingMode; }
+    [[nodiscard]] AppActivityMonitor& activityMonitor() { return *m_activityMonitor; }
+    [[nodiscard]] BackButtonController& backButton() { return *m_backButton; }
+    [[nodiscard]] SensorService& sensor() { return *m_sensor; }
+    [[nodiscard]] KeyValueStore& store() { return *m_store; }
+    [[nodiscard]] ConnectionWorkflow& workflow() { return *m_workflow; }
+    [[nodiscard]] MotionProfileService& motionProfile() { return *m_motionProfile; }
+    [[nodiscard]] InstallSafetyGuard& installGuard() { return *m_installGuard; }
+    [[nodiscard]] ApplicationBootstrap& bootstrap() { return *m_bootstrap; }
+    [[nodiscard]] Router& router() { return *m_router; }
+    /// The demo sensor's steering; empty outside the demo.
+    [[nodiscard]] const std::shared_ptr<LiveMotion>& demoMotion() const { return m_demoMotion; }
+
+private:
+    void defineStartUpSequence();
+
+    std::shared_ptr<LiveMotion> m_demoMotion;
+    std::unique_ptr<TrainingModeController> m_trainingMode;
+    std::unique_ptr<AppActivityMonitor> m_activityMonitor;
+    std::unique_ptr<BackButtonController> m_backButton;
+    std::unique_ptr<SensorService> m_sensor;
+    std::unique_ptr<KeyValueStore> m_store;
+    std::unique_ptr<ConnectionWorkflow> m_workflow;
+    std::unique_ptr<MotionProfileService> m_motionProfile;
+    std::unique_ptr<InstallSafetyGuard> m_installGuard;
+    std::unique_ptr<ApplicationBootstrap> m_bootstrap;
+    std::unique_ptr<Router> m_router;
+};
+
+} // namespace corvanta

@@ -1,0 +1,116 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Corvanta.Theme
+import Corvanta.App
+import Corvanta.Devices
+
+// The root layout: the scrolling page area, the tab bar, the device status pill, the connection toast
+// and the first-run prompt.
+Item {
+    id: root
+
+    required property AppShell shell
+    readonly property bool chromeVisible: !root.shell.hideChrome
+
+    Flickable {
+        id: scroll
+        objectName: "appScroll"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: pageColumn.implicitHeight
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: pageColumn
+            width: scroll.width
+            spacing: 0
+
+            Label {
+                objectName: "appError"
+                // Shown above the page; navigation stays blocked on the same failure.
+                visible: root.shell.bootstrapError.length > 0
+                text: root.shell.bootstrapError
+                color: Theme.danger
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+                Layout.margins: 14
+            }
+
+            PlaceholderView {
+                objectName: "routedPage"
+                visible: root.shell.hasRoute
+                pageName: root.shell.routePage
+                title: root.shell.routeTitle
+                bottomSpace: root.chromeVisible ? Theme.tabBarHeight + 24 : 24
+                Layout.fillWidth: true
+            }
+        }
+    }
+
+    AppTabBar {
+        objectName: "appTabBar"
+        visible: root.chromeVisible
+        tabs: root.shell.tabs
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        z: Theme.zTabBar
+    }
+
+    Loader {
+        id: statusLoader
+        objectName: "globalConnection"
+        active: root.chromeVisible
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.topMargin: 8
+        anchors.rightMargin: 10
+        z: Theme.zStatus
+        sourceComponent: DeviceConnectionStatus {
+            hub: root.shell.connectionHub
+            // The first-run prompt steps aside while a device dialog is open.
+            onSwitchDialogOpenChanged: root.shell.prompt.blockingOverlayVisible = switchDialogOpen
+            Component.onDestruction: root.shell.prompt.blockingOverlayVisible = false
+        }
+    }
+
+    Loader {
+        objectName: "connectionToastLoader"
+        active: root.chromeVisible
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.rightMargin: 10
+        anchors.bottomMargin: Theme.tabBarHeight + (root.width >= Theme.breakpointWide ? Theme.tabBarFloatGap : 0) + 14
+        z: Theme.zToast
+        sourceComponent: DeviceConnectionLoading {
+            hub: root.shell.connectionHub
+        }
+    }
+
+    InitialRangeSetupPromptDialog {
+        prompt: root.shell.prompt
+    }
+
+    Label {
+        objectName: "demoBadge"
+        visible: root.shell.demo
+        text: "演示传感器 · 方向键 / WASD 倾斜，空格回中"
+        anchors.left: parent.left
+        anchors.bottom: parent.bottom
+        anchors.margins: 10
+        padding: 4
+        leftPadding: 8
+        rightPadding: 8
+        font.pixelSize: 11
+        color: Theme.inkMuted
+        opacity: 0.8
+        background: Rectangle {
+            radius: height / 2
+            color: Theme.surface
+            border.color: Theme.border
+        }
+    }
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "DeviceConnectionHub.h"
+#include "InitialRangePromptController.h"
+#include "TabBarModel.h"
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace corvanta {
+
+class ApplicationBootstrap;
+class Router;
+
+/// Everything the root of the interface binds to, injected into Main.qml as its required property. The
+/// router and the start-up sequence live in the services library, which knows nothing of QML, so the
+/// shell re-exposes the parts of them the root layout reads.
+class AppShell : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Provided by the application")
+    Q_PROPERTY(bool hasRoute READ hasRoute NOTIFY routeChanged)
+    Q_PROPERTY(QString routePath READ routePath NOTIFY routeChanged)
+    Q_PROPERTY(QString routePage READ routePage NOTIFY routeChanged)
+    Q_PROPERTY(QString routeTitle READ routeTitle NOTIFY routeChanged)
+    Q_PROPERTY(bool hideChrome READ hideChrome NOTIFY routeChanged)
+    Q_PROPERTY(QString bootstrapError READ bootstrapError NOTIFY bootstrapErrorChanged)
+    Q_PROPERTY(corvanta::TabBarModel* tabs READ tabs CONSTANT)
+    Q_PROPERTY(corvanta::DeviceConnectionHub* connectionHub READ connectionHub CONSTANT)
+    Q_PROPERTY(corvanta::InitialRangePromptController* prompt READ prompt CONSTANT)
+    Q_PROPERTY(bool demo READ demo CONSTANT)
+
+public:
+    struct Parts {
+        Router* router = nullptr;
+        ApplicationBootstrap* bootstrap = nullptr;
+        TabBarModel* tabs = nullptr;
+        DeviceConnectionHub* connectionHub = nullptr;
+        InitialRangePromptController* prompt = nullptr;
+        bool demo = false;
+    };
+
+    explicit AppShell(Parts parts, QObject* parent = nullptr);
+
+    [[nodiscard]] bool hasRoute() const;
+    [[nodiscard]] QString routePath() const;
+    [[nodiscard]] QString routePage() const;
+    [[nodiscard]] QString routeTitle() const;
+    [[nodiscard]] bool hideChrome() const;
+    [[nodiscard]] QString bootstrapError() const;
+    [[nodiscard]] TabBarModel* tabs() const { return m_parts.tabs; }
+    [[nodiscard]] DeviceConnectionHub* connectionHub() const { return m_parts.connectionHub; }
+    [[nodiscard]] InitialRangePromptController* prompt() const { return m_parts.prompt; }
+    [[nodiscard]] bool demo() const { return m_parts.demo; }
+
+    Q_INVOKABLE void navigate(const QString& address);
+    Q_INVOKABLE void back();
+
+signals:
+    void routeChanged();
+    void bootstrapErrorChanged();
+
+private:
+    Parts m_parts;
+};
+
+} // namespace corvanta

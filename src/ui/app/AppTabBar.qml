@@ -1,0 +1,86 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Corvanta.Theme
+import Corvanta.App
+
+// The bottom tab bar; from the wide breakpoint on it floats above the bottom edge as a rounded card.
+Item {
+    id: bar
+
+    required property TabBarModel tabs
+    readonly property bool floating: width >= Theme.breakpointWide
+
+    implicitHeight: Theme.tabBarHeight + (floating ? Theme.tabBarFloatGap : 0)
+
+    Rectangle {
+        // Full-width strip below the narrow layout's bar; the floating card needs none.
+        anchors.fill: parent
+        visible: !bar.floating
+        color: Theme.surface
+        Rectangle {
+            width: parent.width
+            height: 1
+            color: Theme.border
+        }
+    }
+
+    Rectangle {
+        id: card
+        width: Math.min(Theme.tabBarMaxWidth, bar.width)
+        height: Theme.tabBarHeight
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: bar.floating ? Theme.tabBarFloatGap : 0
+        radius: bar.floating ? Theme.tabBarCardRadius : 0
+        color: Theme.surface
+        border.color: bar.floating ? Theme.border : "transparent"
+
+        RowLayout {
+            anchors.fill: parent
+            spacing: 0
+            Accessible.role: Accessible.PageTabList
+
+            Repeater {
+                model: bar.tabs
+
+                delegate: AbstractButton {
+                    id: tab
+
+                    required property int index
+                    required property string glyph
+                    required property string label
+                    required property bool active
+
+                    objectName: "tab-" + label
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.preferredWidth: 1
+                    Accessible.role: Accessible.PageTab
+                    Accessible.name: label
+                    Accessible.selected: active
+                    onClicked: bar.tabs.activate(index)
+
+                    contentItem: Column {
+                        spacing: 2
+                        topPadding: 8
+
+                        Label {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: tab.glyph
+                            font.pixelSize: 21
+                        }
+                        Label {
+                            objectName: "tabLabel"
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: tab.label
+                            font.pixelSize: 11
+                            font.bold: tab.active
+                            color: tab.active ? Theme.primary : Theme.inkMuted
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,82 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Corvanta.Theme
+
+// The dialog convention: modal over a dimmed backdrop; Escape and a press on the backdrop itself close
+// it; the header carries an English eyebrow, a Chinese heading and "关闭".
+Popup {
+    id: dialog
+
+    property string eyebrow
+    property string heading
+    property bool closeButtonVisible: true
+    property int maxWidth: Theme.dialogMaxWidth
+    default property alias content: body.data
+
+    parent: Overlay.overlay
+    modal: true
+    dim: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    x: Math.round((parent ? parent.width - width : 0) / 2)
+    y: Math.round((parent ? parent.height - height : 0) / 2)
+    width: Math.min(maxWidth, (parent ? parent.width : maxWidth) - 32)
+    padding: 24
+
+    Overlay.modal: Rectangle {
+        color: Theme.backdrop
+    }
+
+    background: Rectangle {
+        radius: Theme.radiusMedium
+        color: Theme.surface
+    }
+
+    ColumnLayout {
+        width: dialog.availableWidth
+        spacing: 14
+        Accessible.role: Accessible.Dialog
+        Accessible.name: dialog.heading
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 12
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+
+                Label {
+                    text: dialog.eyebrow
+                    visible: text.length > 0
+                    color: Theme.primary
+                    font.pixelSize: 12
+                    font.letterSpacing: 1.2
+                    font.capitalization: Font.AllUppercase
+                }
+                Label {
+                    objectName: "dialogHeading"
+                    text: dialog.heading
+                    color: Theme.ink
+                    font.pixelSize: 20
+                    font.bold: true
+                    Layout.fillWidth: true
+                    wrapMode: Text.Wrap
+                }
+            }
+            AppButton {
+                objectName: "dialogCloseButton"
+                visible: dialog.closeButtonVisible
+                text: "关闭"
+                onClicked: dialog.close()
+            }
+        }
+
+        ColumnLayout {
+            id: body
+            Layout.fillWidth: true
+            spacing: 12
+        }
+    }
+}

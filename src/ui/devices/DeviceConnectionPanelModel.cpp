@@ -1,0 +1,181 @@
+#include "DeviceConnectionPanelModel.h"
+
+#include "DeviceConnectionHub.h"
+
+#include <exception>
+#include <utility>
+
+namespace corvanta {
+
+DeviceConnectionPanelModel::DeviceConnectionPanelModel(QObject* parent)
+    : QObject(parent)
+{
+}
+
+DeviceConnectionPanelModel::~DeviceConnectionPanelModel()
+{
+    unsubscribe();
+}
+
+void DeviceConnectionPanelModel::setHub(DeviceConnectionHub* hub)
+{
+    if (m_hub == hub)
+        return;
+    unsubscribe();
+    m_hub = hub;
+    emit hubChanged();
+    if (m_complete)
+        mount();
+}
+
+void DeviceConnectionPanelModel::setMode(const QString& mode)
+{
+    const bool replace = mode == QLatin1String("replace");
+    if (m_replace == replace)
+        return;
+    m_replace = replace;
+    emit modeChanged();
+    emit changed();
+}
+
+void DeviceConnectionPanelModel::setSelectedIndex(int index)
+{
+    if (index < 0 || index >= m_choices.rowCount() || index == m_selectedIndex)
+        return;
+    m_selectedIndex = index;
+    emit changed();
+}
+
+void DeviceConnectionPanelModel::componentComplete()
+{
+    m_complete = true;
+    mount();
+}
+
+void DeviceConnectionPanelModel::mount()
+{
+    if (!m_hub)
+        return;
+    m_unsubscribeSensor = m_hub->port().onSensorStatus([this](const SensorStatus& status) {
+        m_sensor = status;
+        emit changed();
+    });
+    m_unsubscribeWorkflow
+        = m_hub->port().onWorkflowStatus([this](const WorkflowStatus& status) { m_workflow = status; });
+    if (m_replace || (!sensorConnected() && !m_workflow.hasBinding))
+        scan();
+}
+
+void DeviceConnectionPanelModel::unsubscribe()
+{
+    if (m_unsubscribeSensor)
+        std::exchange(m_unsubscribeSensor, nullptr)();
+    if (m_unsubscribeWorkflow)
+        std::exchange(m_unsubscribeWorkflow, nullptr)();
+}
+
+QString DeviceConnectionPanelModel::hint() const
+{
+    if (configuring())
+        return QStringLiteral("设备初始化中，请稍候…");
+    return m_replace ? QStringLiteral("请选择要替换为的新训练设备。")
+                     : QStringLiteral("请选择并连接用于训练的设备。");
+}
+
+QString DeviceConnectionPanelModel::scanButtonText() const
+{
+    return m_scanning ? QStringLiteral("搜索设备中…") : QStringLiteral("扫描设备");
+}
+
+QString DeviceConnectionPanelModel::connectButtonText() const
+{
+    if (configuring())
+        return QStringLiteral("设备初始化中…");
+    if (m_connecting)
+        return QStringLiteral("连接中…");
+    return m_replace ? QStringLiteral("连接此设备") : QStringLiteral("连接并继续");
+}
+
+void DeviceConnectionPanelModel::fail(const QString& message)
+{
+    m_errorMessage = message;
+    emit changed();
+    emit error(message);
+}
+
+void DeviceConnectionPanelModel::scan()
+{
+    if (!m_hub || m_scanning)
+        return;
+    QCoro::connect(runScan(), this, [] {});
+}
+
+QCoro::Task<> DeviceConnectionPanelModel::runScan()
+{
+    QPointer<DeviceConnectionPanelModel> self(this);
+    m_scanning = true;
+    m_errorMessage.clear();
+    emit changed();
+    std::vector<DiscoveredDevice> devices;
+    QString failure;
+    bool failed = false;
+    try {
+        devices = co_await m_hub->port().discoverDevicesForSelection();
+    } catch (const std::exception& caught) {
+        failed = true;
+        failure = QString::fromUtf8(caught.what());
+    }
+    if (!self)
+        co_return;
+    m_scanning = false;
+    if (failed) {
+        fail(failure);
+        co_return;
+    }
+    const auto count = devices.size();
+    m_choices.setDevices(std::move(devices));
+    m_selectedIndex = count == 1 ? 1 : 0;
+    if (count == 0) {
+        fail(QString::fromUtf8(kNothingFound));
+        co_return;
+    }
+    emit changed();
+}
+
+void DeviceConnectionPanelModel::connectSelected()
+{
+    if (!m_hub || !connectEnabled())
+        return;
+    const auto device = m_choices.devices()[static_cast<std::size_t>(m_selectedIndex - 1)];
+    QCoro::connect(runConnect(device), this, [] {});
+}
+
+QCoro::Task<> DeviceConnectionPanelModel::runConnect(DiscoveredDevice device)
+{
+    QPointer<DeviceConnectionPanelModel> self(this);
+    m_connecting = true;
+    m_errorMessage.clear();
+    emit changed();
+    QString failure;
+    bool failed = false;
+    try {
+        if (m_replace)
+            co_await m_hub->port().switchDevice(device);
+        else
+            co_await m_hub->port().connectDevice(device);
+    } catch (const std::exception& caught) {
+        failed = true;
+        failure = QString::fromUtf8(caught.what());
+    }
+    if (!self)
+        co_return;
+    m_connecting = false;
+    if (failed) {
+        fail(failure);
+        co_return;
+    }
+    emit changed();
+    emit connected();
+}
+
+} // namespace corvanta

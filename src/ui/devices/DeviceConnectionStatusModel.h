@@ -1,0 +1,102 @@
+#pragma once
+
+#include "DeviceConnectionHub.h"
+#include "DeviceConnectionPort.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QtQml/qqmlregistration.h>
+
+namespace corvanta {
+
+/// View-model of the device status pill: its texts, accessible labels, battery gauge and the menu with
+/// reconnect, change and forget.
+class DeviceConnectionStatusModel : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    Q_PROPERTY(corvanta::DeviceConnectionHub* hub READ hub WRITE setHub NOTIFY hubChanged)
+    Q_PROPERTY(bool compact READ compact WRITE setCompact NOTIFY compactChanged)
+    Q_PROPERTY(bool connected READ connected NOTIFY statusChanged)
+    Q_PROPERTY(bool configuring READ configuring NOTIFY statusChanged)
+    Q_PROPERTY(bool showText READ showText NOTIFY statusChanged)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY statusChanged)
+    Q_PROPERTY(QString accessibleLabel READ accessibleLabel NOTIFY statusChanged)
+    Q_PROPERTY(QString batteryText READ batteryText NOTIFY statusChanged)
+    Q_PROPERTY(double batteryFill READ batteryFill NOTIFY statusChanged)
+    Q_PROPERTY(bool batteryLow READ batteryLow NOTIFY statusChanged)
+    Q_PROPERTY(QString batteryAccessibleLabel READ batteryAccessibleLabel NOTIFY statusChanged)
+    Q_PROPERTY(bool hasBinding READ hasBinding NOTIFY statusChanged)
+    Q_PROPERTY(bool menuOpen READ menuOpen NOTIFY viewStateChanged)
+    Q_PROPERTY(bool switchDialogOpen READ switchDialogOpen NOTIFY viewStateChanged)
+    Q_PROPERTY(bool forgetConfirmationOpen READ forgetConfirmationOpen NOTIFY viewStateChanged)
+    Q_PROPERTY(QString forgetError READ forgetError NOTIFY viewStateChanged)
+    Q_PROPERTY(QString forgetQuestion READ forgetQuestion CONSTANT)
+
+public:
+    explicit DeviceConnectionStatusModel(QObject* parent = nullptr);
+    ~DeviceConnectionStatusModel() override;
+
+    [[nodiscard]] DeviceConnectionHub* hub() const { return m_hub; }
+    void setHub(DeviceConnectionHub* hub);
+    [[nodiscard]] bool compact() const { return m_compact; }
+    void setCompact(bool compact);
+
+    [[nodiscard]] bool connected() const;
+    [[nodiscard]] bool configuring() const;
+    [[nodiscard]] bool showText() const { return !(m_compact && connected()); }
+    [[nodiscard]] QString statusText() const;
+    [[nodiscard]] QString accessibleLabel() const;
+    [[nodiscard]] QString batteryText() const;
+    [[nodiscard]] double batteryFill() const;
+    [[nodiscard]] bool batteryLow() const;
+    [[nodiscard]] QString batteryAccessibleLabel() const;
+    [[nodiscard]] bool hasBinding() const { return m_workflow.hasBinding; }
+    [[nodiscard]] bool menuOpen() const { return m_menuOpen; }
+    [[nodiscard]] bool switchDialogOpen() const { return m_switchDialogOpen; }
+    [[nodiscard]] bool forgetConfirmationOpen() const { return m_forgetConfirmationOpen; }
+    [[nodiscard]] QString forgetError() const { return m_forgetError; }
+    [[nodiscard]] static QString forgetQuestion();
+
+    Q_INVOKABLE void toggleMenu();
+    Q_INVOKABLE void closeMenu();
+    Q_INVOKABLE void reconnect();
+    Q_INVOKABLE void openSwitchDialog();
+    Q_INVOKABLE void closeSwitchDialog();
+    Q_INVOKABLE void requestForget();
+    Q_INVOKABLE void confirmForget();
+    Q_INVOKABLE void cancelForget();
+    /// Escape anywhere closes the menu and the switch dialog.
+    Q_INVOKABLE void dismissOverlays();
+
+    void classBegin() override { }
+    void componentComplete() override;
+
+signals:
+    void hubChanged();
+    void compactChanged();
+    void statusChanged();
+    void viewStateChanged();
+
+private:
+    void subscribe();
+    void unsubscribe();
+    void setMenuOpen(bool open);
+    QCoro::Task<> runForget();
+
+    QPointer<DeviceConnectionHub> m_hub;
+    bool m_compact = false;
+    bool m_complete = false;
+    SensorStatus m_sensor;
+    WorkflowStatus m_workflow;
+    bool m_menuOpen = false;
+    bool m_switchDialogOpen = false;
+    bool m_forgetConfirmationOpen = false;
+    QString m_forgetError;
+    DeviceConnectionPort::Unsubscribe m_unsubscribeSensor;
+    DeviceConnectionPort::Unsubscribe m_unsubscribeWorkflow;
+};
+
+} // namespace corvanta

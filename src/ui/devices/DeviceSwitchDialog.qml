@@ -1,0 +1,40 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Corvanta.Theme
+import Corvanta.Devices
+import Corvanta.Controls
+
+AppDialog {
+    id: dialog
+
+    required property DeviceConnectionHub hub
+
+    signal connected
+
+    eyebrow: "Device"
+    heading: "更换训练设备"
+    z: Theme.zDeviceDialog
+
+    Label {
+        text: "取消不会影响当前连接或已保存的设备绑定。"
+        color: Theme.inkMuted
+        wrapMode: Text.Wrap
+        Layout.fillWidth: true
+    }
+
+    // A fresh panel per opening: it scans as it appears and forgets the previous attempt's error.
+    Repeater {
+        model: dialog.visible ? 1 : 0
+
+        delegate: DeviceConnectionPanel {
+            hub: dialog.hub
+            mode: "replace"
+            Layout.fillWidth: true
+            onConnected: {
+                dialog.connected();
+                dialog.close();
+            }
+        }
+    }
+}

@@ -1,0 +1,63 @@
+pragma Singleton
+import QtQuick
+
+// Colours, gradient, radii, fonts, breakpoints and stacking order of the whole interface.
+QtObject {
+    readonly property color primary: "#0436a7"
+    readonly property color second: "#0dd5c1"
+    readonly property color primaryDark: "#032a86"
+    readonly property color ink: "#1a2233"
+    readonly property color inkMuted: "#5b667a"
+    readonly property color pageBackground: "#f6f9fd"
+    readonly property color surface: "#ffffff"
+    readonly property color border: "#dde5f0"
+    readonly property color accent: "#2aab6b"
+    readonly property color danger: "#cc3340"
+    readonly property color backdrop: "#8c0b1426"
+
+    // The brand gradient runs at 135 degrees; QML gradients are axis-aligned, so users rotate it.
+    readonly property var brandStops: [
+        { position: 0.0, color: "#0436a7" },
+        { position: 0.28, color: "#0d74c4" },
+        { position: 0.60, color: "#0fb0ce" },
+        { position: 1.0, color: "#0dd5c1" }
+    ]
+
+    readonly property int radiusSmall: 10
+    readonly property int radiusMedium: 16
+    readonly property int radiusLarge: 26
+
+    // The stack of the design; Linux machines usually have none of the first three, so the CJK fallback
+    // that ships with the distribution comes next.
+    readonly property var fontStack: ["PingFang SC", "Microsoft YaHei", "Noto Sans SC", "WenQuanYi Micro Hei"]
+    readonly property string fontFamily: {
+        const available = Qt.fontFamilies();
+        for (let i = 0; i < fontStack.length; ++i) {
+            if (available.indexOf(fontStack[i]) >= 0)
+                return fontStack[i];
+        }
+        return "sans-serif";
+    }
+
+    readonly property int breakpointWide: 1024
+    readonly property int breakpointMedium: 768
+    readonly property int breakpointNarrow: 480
+
+    readonly property int tabBarHeight: 62
+    readonly property int tabBarMaxWidth: 640
+    readonly property int tabBarFloatGap: 12
+    readonly property int tabBarCardRadius: 22
+    readonly property int contentMaxWidth: 1080
+    readonly property int dialogMaxWidth: 560
+    readonly property int updateDialogMaxWidth: 620
+    readonly property int toastMaxWidth: 350
+    readonly property int statusMenuWidth: 168
+    readonly property int statusErrorWidth: 280
+
+    readonly property int zDeviceDialog: 40
+    readonly property int zTabBar: 50
+    readonly property int zToast: 55
+    readonly property int zStatus: 60
+    readonly property int zPrompt: 65
+    readonly property int zUpdateDialog: 70
+}

@@ -1,0 +1,171 @@
+#include "AppHarness.h"
+
+#include "connection/DeviceBindingRepository.h"
+#include "profile/MotionProfileService.h"
+#include "storage/KeyValueStore.h"
+#include "transport/DesktopTransport.h"
+#include "virtual/LiveMotion.h"
+#include "virtual/VirtualCentral.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace corvanta {
+
+namespace {
+QObject* findIn(QObject* root, const QString& name)
+{
+    if (root == nullptr)
+        return nullptr;
+    if (root->objectName() == name) {
+        const auto* asItem = qobject_cast<QQuickItem*>(root);
+        if (asItem == nullptr || asItem->isVisible())
+            return root;
+    }
+    for (auto* child : root->children()) {
+        if (auto* found = findIn(child, name))
+            return found;
+    }
+    if (auto* asItem = qobject_cast<QQuickItem*>(root)) {
+        for (auto* child : asItem->childItems()) {
+            if (child->parent() == root)
+                continue;
+            if (auto* found = findIn(child, name))
+                return found;
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+AppHarness::AppHarness(Setup setup)
+{
+    {
+        KeyValueStore store(m_dataDir.path());
+        if (setup.bound) {
+            DeviceBindingRepository(store).save({QString::fromLatin1(VirtualCentral::kDemoSensorId),
+                QStringLiteral("C4:7F:51:A1:B2:01"), QStringLiteral("QM-RT57-A1B2"), 1.0});
+        }
+        if (setup.measured) {
+            auto profile = MotionProfileService::defaultProfile(1.0);
+            profile["measuredRange"]
+                = {{"leftMax", 30}, {"rightMax", 30}, {"forwardMax", 25}, {"backwardMax", 25}};
+            store.set(QString::fromLatin1(MotionProfileService::kStorageKey),
+                QString::fromStdString(profile.dump()));
+        }
+    }
+    auto central = VirtualCentral::createDemo(m_time, m_time, std::make_shared<LiveMotion>(0.0));
+    m_sensor = central->device(QString::fromLatin1(VirtualCentral::kDemoSensorId));
+    ApplicationServices::Options options;
+    options.host = SensorHost::Desktop;
+    options.demo = true;
+    options.dataDirectory = m_dataDir.path();
+    options.transport = std::make_unique<DesktopTransport>(std::move(central), m_time, m_time);
+    m_services = std::make_unique<ApplicationServices>(std::move(options), m_time, m_time);
+    m_ui = std::make_unique<ApplicationUi>(*m_services, m_time, true);
+}
+
+AppHarness::~AppHarness()
+{
+    m_ui.reset();
+    m_services.reset();
+}
+
+void AppHarness::start(const QString& address)
+{
+    auto* window = m_ui->load();
+    if (window == nullptr) {
+        ADD_FAILURE() << "Main.qml did not load";
+        return;
+    }
+    window->show();
+    window->requestActivate();
+    m_services->router().push(address);
+    advance(std::chrono::milliseconds {0});
+}
+
+void AppHarness::advance(std::chrono::milliseconds span)
+{
+    // Step in frame-sized slices so that work queued on the event loop between waits keeps its order.
+    constexpr std::chrono::milliseconds kSlice {20};
+    QCoreApplication::processEvents();
+    for (auto done = std::chrono::milliseconds {0}; done < span; done += kSlice) {
+        m_time.advance(std::min(kSlice, span - done));
+        QCoreApplication::processEvents();
+    }
+    m_time.runDue();
+    QCoreApplication::processEvents();
+}
+
+void AppHarness::navigate(const QString& address)
+{
+    m_services->router().push(address);
+    advance(std::chrono::milliseconds {0});
+}
+
+QObject* AppHarness::find(const QString& objectName) const
+{
+    if (m_ui->window() == nullptr)
+        return nullptr;
+    if (auto* found = findIn(m_ui->window(), objectName))
+        return found;
+    return findIn(m_ui->window()->contentItem(), objectName);
+}
+
+QQuickItem* AppHarness::item(const QString& objectName) const
+{
+    return qobject_cast<QQuickItem*>(find(objectName));
+}
+
+bool AppHarness::isShown(const QString& objectName) const
+{
+    auto* found = find(objectName);
+    if (found == nullptr)
+        return false;
+    if (auto* asItem = qobject_cast<QQuickItem*>(found))
+        return asItem->isVisible() && asItem->opacity() > 0;
+    return found->property("visible").toBool();
+}
+
+QString AppHarness::text(const QString& objectName) const
+{
+    auto* found = find(objectName);
+    return found == nullptr ? QString() : found->property("text").toString();
+}
+
+void AppHarness::click(const QString& objectName)
+{
+    auto* target = item(objectName);
+    if (target == nullptr) {
+        ADD_FAILURE() << "nothing visible named " << objectName.toStdString();
+        return;
+    }
+    const auto point = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseClick(&window(), Qt::LeftButton, Qt::NoModifier, point.toPoint());
+    advance(std::chrono::milliseconds {0});
+}
+
+void AppHarness::pressKey(Qt::Key key)
+{
+    QTest::keyClick(&window(), key);
+    advance(std::chrono::milliseconds {0});
+}
+
+void AppHarness::clickAt(QPointF scenePoint)
+{
+    QTest::mouseClick(&window(), Qt::LeftButton, Qt::NoModifier, scenePoint.toPoint());
+    advance(std::chrono::milliseconds {0});
+}
+
+void AppHarness::saveScreenshot(const QString& name) const
+{
+    const QDir directory(QStringLiteral(CORVANTA_TEST_OUTPUT_DIR) + QStringLiteral("/ui"));
+    directory.mkpath(QStringLiteral("."));
+    m_ui->window()->grabWindow().save(directory.filePath(name + QStringLiteral(".png")));
+}
+
+} // namespace corvanta

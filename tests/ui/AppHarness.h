@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ApplicationUi.h"
+#include "app/ApplicationServices.h"
+#include "time/VirtualTime.h"
+
+#include <QQuickItem>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <memory>
+
+namespace corvanta {
+
+class VirtualSensor;
+
+/// The whole interface over the real services, with the bridge on a virtual central holding the demo
+/// QM-RT57, in virtual time and offscreen.
+class AppHarness {
+public:
+    struct Setup {
+        /// Bind the demo sensor before start-up, so the start-up connect looks for it.
+        bool bound = false;
+        /// Store a motion profile that already carries a measured range.
+        bool measured = false;
+    };
+
+    explicit AppHarness(Setup setup);
+    ~AppHarness();
+
+    /// Starts the interface on `address` and lets the start-up sequence run.
+    void start(const QString& address = QStringLiteral("/"));
+    /// Moves virtual time on and lets Qt deliver what became due.
+    void advance(std::chrono::milliseconds span);
+    void navigate(const QString& address);
+
+    [[nodiscard]] QQuickWindow& window() const { return *m_ui->window(); }
+    [[nodiscard]] ApplicationServices& services() { return *m_services; }
+    [[nodiscard]] ApplicationUi& ui() { return *m_ui; }
+    [[nodiscard]] VirtualSensor& sensor() const { return *m_sensor; }
+
+    /// The visible item or QObject with this objectName, or nullptr.
+    [[nodiscard]] QObject* find(const QString& objectName) const;
+    [[nodiscard]] QQuickItem* item(const QString& objectName) const;
+    [[nodiscard]] bool isShown(const QString& objectName) const;
+    [[nodiscard]] QString text(const QString& objectName) const;
+    void click(const QString& objectName);
+    void pressKey(Qt::Key key);
+    void clickAt(QPointF scenePoint);
+    /// Saves the window into the test output directory.
+    void saveScreenshot(const QString& name) const;
+
+private:
+    QTemporaryDir m_dataDir;
+    VirtualTime m_time;
+    VirtualSensor* m_sensor = nullptr;
+    std::unique_ptr<ApplicationServices> m_services;
+    std::unique_ptr<ApplicationUi> m_ui;
+};
+
+} // namespace corvanta

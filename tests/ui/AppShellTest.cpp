@@ -1,0 +1,116 @@
+#include "AppHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace corvanta {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(AppShell, WindowCarriesTitleAndSizes)
+{
+    AppHarness app({});
+    app.start();
+    EXPECT_EQ(app.window().title(), QStringLiteral("科梵达 · 智能训练"));
+    EXPECT_EQ(app.window().size(), QSize(1440, 900));
+    EXPECT_EQ(app.window().minimumSize(), QSize(1100, 720));
+    EXPECT_TRUE(app.isShown(QStringLiteral("demoBadge")));
+}
+
+struct RouteCase {
+    const char* address;
+    const char* path;
+    const char* title;
+    bool chrome;
+    const char* activeTab; // "" when no tab is active
+};
+
+class AppRoutes : public testing::TestWithParam<RouteCase> {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_app = new AppHarness({});
+        s_app->start();
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_app;
+        s_app = nullptr;
+    }
+    static AppHarness* s_app;
+};
+AppHarness* AppRoutes::s_app = nullptr;
+
+TEST_P(AppRoutes, ShowsPageChromeAndActiveTab)
+{
+    const auto& expected = GetParam();
+    s_app->navigate(QString::fromUtf8(expected.address));
+    auto& shell = s_app->ui().shell();
+    EXPECT_EQ(shell.routePath(), QString::fromUtf8(expected.path));
+    EXPECT_EQ(s_app->text(QStringLiteral("pageTitle")), QString::fromUtf8(expected.title));
+    EXPECT_EQ(s_app->isShown(QStringLiteral("appTabBar")), expected.chrome);
+    EXPECT_EQ(s_app->isShown(QStringLiteral("statusPill")), expected.chrome);
+    EXPECT_EQ(
+        s_app->find(QStringLiteral("connectionToastLoader"))->property("active").toBool(), expected.chrome);
+    const auto active = shell.tabs()->activeIndex();
+    const auto activeLabel = active < 0 ? QString() : QString::fromUtf8(TabBarModel::kTabs[active].label);
+    EXPECT_EQ(activeLabel, QString::fromUtf8(expected.activeTab));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRouteAndRedirect, AppRoutes,
+    testing::Values(RouteCase {"/", "/devices", "设备", true, "设备"},
+        RouteCase {"/setup", "/devices", "设备", true, "设备"},
+        RouteCase {"/device", "/devices", "设备", true, "设备"},
+        RouteCase {"/no/such/page", "/devices", "设备", true, "设备"},
+        RouteCase {"/games", "/games", "训练", true, "训练"},
+        RouteCase {"/courses", "/courses", "课程", true, "课程"},
+        RouteCase {"/courses/wrist-basics", "/courses/wrist-basics", "课程详情", true, "课程"},
+        RouteCase {"/mall", "/mall", "商城", true, "商城"},
+        RouteCase {"/mall/product/trainer", "/mall/product/trainer", "商品详情", true, "商城"},
+        RouteCase {"/mine", "/mine", "我的", true, "我的"},
+        RouteCase {"/mine/orders", "/mine/orders", "我的订单", true, "我的"},
+        RouteCase {"/mine/disclaimer", "/mine/disclaimer", "免责声明", true, "我的"},
+        RouteCase {"/mine/history", "/mine/history", "训练历史", true, "我的"},
+        RouteCase {"/mine/settings", "/mine/settings", "设置", true, "我的"},
+        RouteCase {"/mine/settings/debug", "/mine/settings/debug", "开发者调试", true, "我的"},
+        RouteCase {"/calibration?source=setup", "/calibration", "个人活动范围测量", true, ""},
+        RouteCase {"/auth/login?redirect=%2Fmine", "/auth/login", "登录", false, ""},
+        RouteCase {"/auth/register", "/auth/register", "注册", false, ""},
+        RouteCase {"/training/target-reach", "/training/target-reach", "训练中", false, ""},
+        RouteCase {"/result", "/result", "训练结果", false, ""},
+        RouteCase {"/devices", "/devices", "设备", true, "设备"}));
+
+TEST(AppShell, TabClickNavigatesAndImmersivePagesDropTheChrome)
+{
+    AppHarness app({});
+    app.start(QStringLiteral("/mine/settings/debug"));
+    app.saveScreenshot(QStringLiteral("mine-settings-debug"));
+    app.click(QStringLiteral("tab-商城"));
+    EXPECT_EQ(app.ui().shell().routePath(), QStringLiteral("/mall"));
+
+    app.navigate(QStringLiteral("/auth/login"));
+    EXPECT_FALSE(app.isShown(QStringLiteral("appTabBar")));
+    app.saveScreenshot(QStringLiteral("auth-login-immersive"));
+}
+
+TEST(AppShell, FailedStartUpShowsItsMessageAndBlocksNavigation)
+{
+    AppHarness app({});
+    app.services().bootstrap().addStep(QStringLiteral("catalog"), []() -> QCoro::Task<> {
+        throw std::runtime_error("设备型号目录加载失败");
+        co_return;
+    });
+    app.start(QStringLiteral("/games"));
+    EXPECT_EQ(app.text(QStringLiteral("appError")), QStringLiteral("设备型号目录加载失败"));
+    EXPECT_TRUE(app.isShown(QStringLiteral("appError")));
+    EXPECT_FALSE(app.ui().shell().hasRoute());
+    app.navigate(QStringLiteral("/mine"));
+    EXPECT_FALSE(app.ui().shell().hasRoute());
+    EXPECT_FALSE(app.isShown(QStringLiteral("routedPage")));
+    app.saveScreenshot(QStringLiteral("startup-failed"));
+}
+
+} // namespace
+} // namespace corvanta

@@ -1,0 +1,204 @@
+#include "AppHarness.h"
+#include "DeviceConnectionStatusModel.h"
+#include "virtual/VirtualSensor.h"
+
+#include <gtest/gtest.h>
+
+namespace corvanta {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Long enough for a scan, the connection and the 50 Hz configuration of the virtual sensor.
+constexpr std::chrono::milliseconds kConnectTime {6000};
+
+DeviceConnectionStatusModel& statusModel(AppHarness& app)
+{
+    auto* model = app.find(QStringLiteral("statusPill"))->parent()->property("model").value<QObject*>();
+    return *qobject_cast<DeviceConnectionStatusModel*>(model);
+}
+
+TEST(ConnectionUi, FirstSensorIsConnectedThroughChangeDevice)
+{
+    AppHarness app({});
+    app.start(QStringLiteral("/devices"));
+    EXPECT_EQ(app.text(QStringLiteral("statusText")), QStringLiteral("设备未连接"));
+    EXPECT_FALSE(app.isShown(QStringLiteral("batteryGauge")));
+    app.saveScreenshot(QStringLiteral("devices-disconnected"));
+
+    app.click(QStringLiteral("statusPill"));
+    ASSERT_TRUE(app.isShown(QStringLiteral("statusMenu")));
+    EXPECT_FALSE(app.item(QStringLiteral("menuReconnect"))->isEnabled());
+    EXPECT_FALSE(app.item(QStringLiteral("menuForget"))->isEnabled());
+    EXPECT_TRUE(app.item(QStringLiteral("menuSwitch"))->isEnabled());
+    app.saveScreenshot(QStringLiteral("status-menu-unbound"));
+
+    app.click(QStringLiteral("menuSwitch"));
+    EXPECT_FALSE(app.isShown(QStringLiteral("statusMenu")));
+    ASSERT_TRUE(app.isShown(QStringLiteral("deviceSwitchDialog")));
+    EXPECT_EQ(app.text(QStringLiteral("scanButton")), QStringLiteral("搜索设备中…"));
+
+    app.advance(kConnectTime);
+    // Only the QM-RT57 passes the scan's filter, so it is preselected and can be connected at once.
+    EXPECT_EQ(app.item(QStringLiteral("deviceChoice"))->property("currentText").toString(),
+        QStringLiteral("QM-RT57-A1B2 · C4:7F:51:A1:B2:01"));
+    EXPECT_EQ(app.text(QStringLiteral("connectButton")), QStringLiteral("连接此设备"));
+    ASSERT_TRUE(app.item(QStringLiteral("connectButton"))->isEnabled());
+    app.saveScreenshot(QStringLiteral("switch-dialog-found"));
+
+    app.click(QStringLiteral("connectButton"));
+    app.advance(kConnectTime);
+    EXPECT_FALSE(app.isShown(QStringLiteral("deviceSwitchDialog")));
+    EXPECT_EQ(app.text(QStringLiteral("statusText")), QStringLiteral("设备已连接"));
+    EXPECT_EQ(app.text(QStringLiteral("batteryText")), QStringLiteral("80%"));
+    EXPECT_EQ(statusModel(app).accessibleLabel(), QStringLiteral("设备已连接，设备电量 80%"));
+    EXPECT_TRUE(app.services().workflow().getSnapshot().binding.has_value());
+}
+
+TEST(ConnectionUi, ToastConfirmsStartUpConnectForItsWindowOnly)
+{
+    AppHarness app({true, true});
+    app.start();
+    ASSERT_TRUE(app.isShown(QStringLiteral("connectionToast")));
+    EXPECT_EQ(app.text(QStringLiteral("toastTitle")), QStringLiteral("正在连接设备"));
+    EXPECT_EQ(app.text(QStringLiteral("toastAttempt")), QStringLiteral("第 1 / 4 次尝试"));
+    app.saveScreenshot(QStringLiteral("toast-connecting"));
+
+    // Step until the workflow reports the end of the start-up connect.
+    for (int i = 0; i < 300 && app.services().workflow().getSnapshot().operation != QLatin1String("idle");
+         ++i)
+        app.advance(20ms);
+    ASSERT_EQ(app.services().sensor().state(), QStringLiteral("connected"));
+    EXPECT_EQ(app.text(QStringLiteral("toastTitle")), QStringLiteral("设备已连接"));
+    EXPECT_EQ(app.text(QStringLiteral("toastLine")), QStringLiteral("设备连接成功"));
+    app.saveScreenshot(QStringLiteral("toast-success"));
+    app.advance(1180ms);
+    EXPECT_TRUE(app.isShown(QStringLiteral("connectionToast")));
+    app.advance(40ms);
+    EXPECT_FALSE(app.isShown(QStringLiteral("connectionToast")));
+}
+
+TEST(ConnectionUi, ToastStaysQuietWhenStartUpGivesUp)
+{
+    AppHarness app({true, true});
+    app.sensor().setAdvertising(false);
+    app.start();
+    EXPECT_TRUE(app.isShown(QStringLiteral("connectionToast")));
+    for (int i = 0;
+         i < 60 && app.services().workflow().getSnapshot().reconnectState != QLatin1String("waiting-user");
+         ++i)
+        app.advance(1000ms);
+    ASSERT_EQ(app.services().workflow().getSnapshot().reconnectState, QStringLiteral("waiting-user"));
+    EXPECT_FALSE(app.isShown(QStringLiteral("connectionToast")));
+    EXPECT_EQ(app.text(QStringLiteral("statusText")), QStringLiteral("设备未连接"));
+}
+
+TEST(ConnectionUi, LowBatteryMarksTheGauge)
+{
+    AppHarness app({true, true});
+    app.sensor().setBatteryRaw(359); // 20 percent, the highest value that counts as low
+    app.start();
+    app.advance(kConnectTime);
+    ASSERT_EQ(app.text(QStringLiteral("statusText")), QStringLiteral("设备已连接"));
+    EXPECT_EQ(app.text(QStringLiteral("batteryText")), QStringLiteral("20%"));
+    EXPECT_TRUE(statusModel(app).batteryLow());
+    app.saveScreenshot(QStringLiteral("pill-battery-low"));
+}
+
+TEST(ConnectionUi, EscapeClosesMenuAndSwitchDialog)
+{
+    AppHarness app({true, true});
+    app.start();
+    app.advance(kConnectTime);
+    app.click(QStringLiteral("statusPill"));
+    ASSERT_TRUE(app.isShown(QStringLiteral("statusMenu")));
+    app.pressKey(Qt::Key_Escape);
+    EXPECT_FALSE(app.isShown(QStringLiteral("statusMenu")));
+
+    app.click(QStringLiteral("statusPill"));
+    app.click(QStringLiteral("menuSwitch"));
+    ASSERT_TRUE(app.isShown(QStringLiteral("deviceSwitchDialog")));
+    app.saveScreenshot(QStringLiteral("switch-dialog"));
+    app.pressKey(Qt::Key_Escape);
+    EXPECT_FALSE(app.isShown(QStringLiteral("deviceSwitchDialog")));
+    EXPECT_FALSE(statusModel(app).switchDialogOpen());
+    // Closing the dialog changes nothing about the connection.
+    EXPECT_EQ(app.text(QStringLiteral("statusText")), QStringLiteral("设备已连接"));
+}
+
+TEST(ConnectionUi, ForgettingAsksFirstThenDropsTheBinding)
+{
+    AppHarness app({true, true});
+    app.start();
+    app.advance(kConnectTime);
+    app.click(QStringLiteral("statusPill"));
+    app.click(QStringLiteral("menuForget"));
+    ASSERT_TRUE(app.isShown(QStringLiteral("forgetConfirmation")));
+    EXPECT_EQ(app.text(QStringLiteral("confirmQuestion")),
+        QStringLiteral("确认忘记当前训练设备吗？\n\n忘记后，下次训练需要重新选择设备。活动范围设置和训练历史"
+                       "不会被删除。"));
+    app.click(QStringLiteral("confirmAccept"));
+    app.advance(2000ms);
+    EXPECT_FALSE(app.services().workflow().getSnapshot().binding.has_value());
+    EXPECT_EQ(app.text(QStringLiteral("statusText")), QStringLiteral("设备未连接"));
+    app.click(QStringLiteral("statusPill"));
+    EXPECT_FALSE(app.item(QStringLiteral("menuForget"))->isEnabled());
+}
+
+TEST(ConnectionUi, FirstRunPromptStepsAsideForDeviceDialogAndStaysAnswered)
+{
+    AppHarness app({true, false});
+    app.start(QStringLiteral("/games"));
+    app.advance(kConnectTime);
+    auto& guard = app.services().installGuard();
+    ASSERT_TRUE(app.isShown(QStringLiteral("initialRangePrompt")));
+    EXPECT_FALSE(guard.isSafe());
+    app.saveScreenshot(QStringLiteral("first-run-prompt"));
+
+    statusModel(app).openSwitchDialog();
+    app.advance(0ms);
+    EXPECT_FALSE(app.isShown(QStringLiteral("initialRangePrompt")));
+    EXPECT_TRUE(guard.isSafe());
+    app.pressKey(Qt::Key_Escape);
+    EXPECT_FALSE(app.isShown(QStringLiteral("deviceSwitchDialog")));
+    EXPECT_TRUE(app.isShown(QStringLiteral("initialRangePrompt")));
+
+    app.click(QStringLiteral("promptLater"));
+    EXPECT_FALSE(app.isShown(QStringLiteral("initialRangePrompt")));
+    EXPECT_TRUE(guard.isSafe());
+    app.navigate(QStringLiteral("/devices"));
+    app.advance(1000ms);
+    EXPECT_FALSE(app.isShown(QStringLiteral("initialRangePrompt")));
+}
+
+TEST(ConnectionUi, FirstRunPromptStartOpensMeasurementAndMeasuredUsersAreNotAsked)
+{
+    AppHarness app({true, false});
+    app.start();
+    app.advance(kConnectTime);
+    ASSERT_TRUE(app.isShown(QStringLiteral("initialRangePrompt")));
+    app.click(QStringLiteral("promptStart"));
+    EXPECT_EQ(app.ui().shell().routePath(), QStringLiteral("/calibration"));
+    EXPECT_EQ(app.services().router().queryValue(QStringLiteral("source")), QStringLiteral("setup"));
+    EXPECT_FALSE(app.isShown(QStringLiteral("initialRangePrompt")));
+    EXPECT_TRUE(app.services().installGuard().isSafe());
+
+    AppHarness measured({true, true});
+    measured.start();
+    measured.advance(kConnectTime);
+    EXPECT_EQ(measured.text(QStringLiteral("statusText")), QStringLiteral("设备已连接"));
+    EXPECT_FALSE(measured.isShown(QStringLiteral("initialRangePrompt")));
+}
+
+TEST(ConnectionUi, VisitingMeasurementPageAnswersThePrompt)
+{
+    AppHarness app({true, false});
+    app.start(QStringLiteral("/calibration"));
+    app.advance(kConnectTime);
+    EXPECT_FALSE(app.isShown(QStringLiteral("initialRangePrompt")));
+    app.navigate(QStringLiteral("/devices"));
+    EXPECT_FALSE(app.isShown(QStringLiteral("initialRangePrompt")));
+}
+
+} // namespace
+} // namespace corvanta
