@@ -118,12 +118,15 @@ TEST(ConnectionUi, EscapeClosesMenuAndSwitchDialog)
     app.click(QStringLiteral("statusPill"));
     app.click(QStringLiteral("menuSwitch"));
     ASSERT_TRUE(app.isShown(QStringLiteral("deviceSwitchDialog")));
+    // The open device dialog is what keeps the first-run prompt out of the way.
+    EXPECT_TRUE(app.ui().prompt().blockingOverlayVisible());
     app.saveScreenshot(QStringLiteral("switch-dialog"));
     app.pressKey(Qt::Key_Escape);
     EXPECT_FALSE(app.isShown(QStringLiteral("deviceSwitchDialog")));
     EXPECT_FALSE(statusModel(app).switchDialogOpen());
-    // Closing the dialog changes nothing about the connection.
-    EXPECT_EQ(app.text(QStringLiteral("statusText")), QStringLiteral("设备已连接"));
+    EXPECT_FALSE(app.ui().prompt().blockingOverlayVisible());
+    // Closing the dialog keeps the bound sensor.
+    EXPECT_TRUE(app.services().workflow().getSnapshot().binding.has_value());
 }
 
 TEST(ConnectionUi, ForgettingAsksFirstThenDropsTheBinding)
@@ -155,13 +158,15 @@ TEST(ConnectionUi, FirstRunPromptStepsAsideForDeviceDialogAndStaysAnswered)
     EXPECT_FALSE(guard.isSafe());
     app.saveScreenshot(QStringLiteral("first-run-prompt"));
 
-    statusModel(app).openSwitchDialog();
+    // A device or update dialog opening over the prompt (the root reports it as a blocking overlay).
+    app.ui().prompt().setBlockingOverlayVisible(true);
     app.advance(0ms);
     EXPECT_FALSE(app.isShown(QStringLiteral("initialRangePrompt")));
     EXPECT_TRUE(guard.isSafe());
-    app.pressKey(Qt::Key_Escape);
-    EXPECT_FALSE(app.isShown(QStringLiteral("deviceSwitchDialog")));
+    app.ui().prompt().setBlockingOverlayVisible(false);
+    app.advance(0ms);
     EXPECT_TRUE(app.isShown(QStringLiteral("initialRangePrompt")));
+    EXPECT_FALSE(guard.isSafe());
 
     app.click(QStringLiteral("promptLater"));
     EXPECT_FALSE(app.isShown(QStringLiteral("initialRangePrompt")));

@@ -113,6 +113,7 @@ Item {
         x: pill.width - width
         width: Theme.statusMenuWidth
         padding: 6
+        focus: true
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
         onClosed: statusModel.closeMenu()
 
