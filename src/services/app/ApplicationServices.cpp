@@ -9,10 +9,10 @@ namespace corvanta {
 
 ApplicationServices::ApplicationServices(Options options, Delay& delay, Clock& clock)
 {
-    if (options.demo)
-        m_demoMotion = std::make_shared<LiveMotion>();
     auto transport = std::move(options.transport);
     if (!transport) {
+        if (options.demo)
+            m_demoMotion = std::make_shared<LiveMotion>();
         SensorTransportOptions transportOptions;
         transportOptions.host = options.host;
         transportOptions.demo = options.demo;
