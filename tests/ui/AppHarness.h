@@ -38,6 +38,7 @@ public:
     [[nodiscard]] ApplicationServices& services() { return *m_services; }
     [[nodiscard]] ApplicationUi& ui() { return *m_ui; }
     [[nodiscard]] VirtualSensor& sensor() const { return *m_sensor; }
+    [[nodiscard]] VirtualTime& time() { return m_time; }
 
     /// The visible item or QObject with this objectName, or nullptr.
     [[nodiscard]] QObject* find(const QString& objectName) const;

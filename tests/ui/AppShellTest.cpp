@@ -95,6 +95,22 @@ TEST(AppShell, TabClickNavigatesAndImmersivePagesDropTheChrome)
     app.saveScreenshot(QStringLiteral("auth-login-immersive"));
 }
 
+TEST(AppShell, FirstPageWaitsForTheStartUpSequence)
+{
+    AppHarness app({});
+    auto& time = app.time();
+    app.services().bootstrap().addStep(
+        QStringLiteral("slow-catalog"), [&time]() -> QCoro::Task<> { co_await time.wait(500ms); });
+    app.start(QStringLiteral("/mine/history"));
+    EXPECT_FALSE(app.ui().shell().hasRoute());
+    EXPECT_FALSE(app.isShown(QStringLiteral("routedPage")));
+    app.advance(480ms);
+    EXPECT_FALSE(app.ui().shell().hasRoute());
+    app.advance(20ms);
+    EXPECT_EQ(app.ui().shell().routePath(), QStringLiteral("/mine/history"));
+    EXPECT_EQ(app.text(QStringLiteral("pageTitle")), QStringLiteral("训练历史"));
+}
+
 TEST(AppShell, FailedStartUpShowsItsMessageAndBlocksNavigation)
 {
     AppHarness app({});
