@@ -341,6 +341,9 @@ public:
             [this](const QBluetoothDeviceInfo& info) { remember(info); });
         QObject::connect(agent, &QBluetoothDeviceDiscoveryAgent::deviceUpdated, agent,
             [this](const QBluetoothDeviceInfo& info, QBluetoothDeviceInfo::Fields) { remember(info); });
+        // Platforms that ignore the unlimited time-out end the scan on their own; keep it running.
+        QObject::connect(agent, &QBluetoothDeviceDiscoveryAgent::finished, agent,
+            [agent] { agent->start(QBluetoothDeviceDiscoveryAgent::LowEnergyMethod); });
         QObject::connect(agent, &QBluetoothDeviceDiscoveryAgent::errorOccurred, agent,
             [agent](QBluetoothDeviceDiscoveryAgent::Error error) {
                 qCWarning(lcQtBle) << "scan error" << error << agent->errorString();
