@@ -60,33 +60,32 @@ Item {
         z: Theme.zTabBar
     }
 
-    Loader {
-        id: statusLoader
+    // Immersive pages render neither the status pill nor the toast.
+    DeviceConnectionStatus {
         objectName: "globalConnection"
-        active: root.chromeVisible
+        visible: root.chromeVisible
+        hub: root.shell.connectionHub
         anchors.top: parent.top
         anchors.right: parent.right
         anchors.topMargin: 8
         anchors.rightMargin: 10
         z: Theme.zStatus
-        sourceComponent: DeviceConnectionStatus {
-            hub: root.shell.connectionHub
-            // The first-run prompt steps aside while a device dialog is open.
-            onSwitchDialogOpenChanged: root.shell.prompt.blockingOverlayVisible = switchDialogOpen
-            Component.onDestruction: root.shell.prompt.blockingOverlayVisible = false
-        }
+        // The first-run prompt steps aside while a device dialog is open.
+        onSwitchDialogOpenChanged: root.shell.prompt.blockingOverlayVisible = switchDialogOpen
     }
 
-    Loader {
-        objectName: "connectionToastLoader"
-        active: root.chromeVisible
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        anchors.rightMargin: 10
-        anchors.bottomMargin: Theme.tabBarHeight + (root.width >= Theme.breakpointWide ? Theme.tabBarFloatGap : 0) + 14
+    Item {
+        objectName: "connectionToastArea"
+        visible: root.chromeVisible
+        anchors.fill: parent
         z: Theme.zToast
-        sourceComponent: DeviceConnectionLoading {
+
+        DeviceConnectionLoading {
             hub: root.shell.connectionHub
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.rightMargin: 10
+            anchors.bottomMargin: Theme.tabBarHeight + (root.width >= Theme.breakpointWide ? Theme.tabBarFloatGap : 0) + 14
         }
     }
 

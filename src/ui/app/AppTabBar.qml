@@ -43,6 +43,8 @@ Item {
 
             Repeater {
                 model: bar.tabs
+                // Wired here rather than in the delegate, which sees only its own model row.
+                onItemAdded: (index, item) => (item as AbstractButton).clicked.connect(() => bar.tabs.activate(index))
 
                 delegate: AbstractButton {
                     id: tab
@@ -59,7 +61,6 @@ Item {
                     Accessible.role: Accessible.PageTab
                     Accessible.name: label
                     Accessible.selected: active
-                    onClicked: bar.tabs.activate(index)
 
                     contentItem: Column {
                         spacing: 2
