@@ -144,13 +144,15 @@ QCoro::Task<> BleBridge::bleConnect(QString deviceId)
     auto pump = std::make_unique<NotificationPump>(
         peripheral, peripheral->notifications(), [this](const QByteArray& value) { emitData(value); },
         [this] { emitState(QStringLiteral("disconnected"), kStreamEndedMessage); });
-    NotificationPump* started = pump.get();
+    QPointer<NotificationPump> started(pump.get());
     // The previous peripheral handle is released without a disconnect request; its pump is aborted.
     m_state.pump = std::move(pump);
     m_state.adapter = adapter;
     m_state.peripheral = peripheral;
     emitState(QStringLiteral("connected"));
-    started->start();
+    // A listener of "connected" may already have disconnected (and so dropped this pump).
+    if (started)
+        started->start();
 }
 
 QCoro::Task<> BleBridge::bleDisconnect()

@@ -223,6 +223,23 @@ TEST_F(BleBridgeTest, OverlappingConnectsLeaveTheLaterFinishingOneInCharge)
     EXPECT_TRUE(fast.isLinked());
 }
 
+TEST_F(BleBridgeTest, ListenerMayDisconnectFromInsideTheConnectedEvent)
+{
+    VirtualSensor& sensor = addSensor(kSensorA);
+    std::optional<TaskProbe<void>> disconnect;
+    QObject::connect(&bridge, &BleBridge::stateEvent, [&](const BleStatePayload& payload) {
+        if (payload.state == QLatin1String("connected") && !disconnect)
+            disconnect.emplace(bridge.bleDisconnect());
+    });
+    connectTo(kSensorA);
+    runUntilDone(*disconnect);
+    data.clear();
+    time.advance(500ms);
+    EXPECT_TRUE(data.empty());
+    EXPECT_FALSE(sensor.isLinked());
+    EXPECT_EQ(states.back(), (BleStatePayload {QStringLiteral("disconnected"), std::nullopt}));
+}
+
 TEST_F(BleBridgeTest, DisconnectTwiceSucceedsBothTimes)
 {
     VirtualSensor& sensor = addSensor(kSensorA);
