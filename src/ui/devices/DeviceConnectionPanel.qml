@@ -12,6 +12,8 @@ ColumnLayout {
     required property DeviceConnectionHub hub
     // "initial" binds a first sensor, "replace" switches the bound one.
     property string mode: "initial"
+    // The panel listens and scans only while active.
+    property bool active: true
     readonly property DeviceConnectionPanelModel model: panelModel
 
     signal connected
@@ -23,6 +25,7 @@ ColumnLayout {
         id: panelModel
         hub: root.hub
         mode: root.mode
+        active: root.active
         onConnected: root.connected()
         onError: message => root.error(message)
     }

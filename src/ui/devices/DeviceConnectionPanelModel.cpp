@@ -38,6 +38,27 @@ void DeviceConnectionPanelModel::setMode(const QString& mode)
     emit changed();
 }
 
+void DeviceConnectionPanelModel::setActive(bool active)
+{
+    if (m_active == active)
+        return;
+    m_active = active;
+    emit activeChanged();
+    if (!m_active) {
+        unsubscribe();
+        ++m_generation;
+        m_scanning = false;
+        m_connecting = false;
+        m_errorMessage.clear();
+        m_selectedIndex = 0;
+        m_choices.setDevices({});
+        emit changed();
+        return;
+    }
+    if (m_complete)
+        mount();
+}
+
 void DeviceConnectionPanelModel::setSelectedIndex(int index)
 {
     if (index < 0 || index >= m_choices.rowCount() || index == m_selectedIndex)
@@ -54,7 +75,7 @@ void DeviceConnectionPanelModel::componentComplete()
 
 void DeviceConnectionPanelModel::mount()
 {
-    if (!m_hub)
+    if (!m_hub || !m_active)
         return;
     m_unsubscribeSensor = m_hub->port().onSensorStatus([this](const SensorStatus& status) {
         m_sensor = status;
@@ -107,10 +128,10 @@ void DeviceConnectionPanelModel::scan()
 {
     if (!m_hub || m_scanning)
         return;
-    QCoro::connect(runScan(), this, [] {});
+    QCoro::connect(runScan(m_generation), this, [] {});
 }
 
-QCoro::Task<> DeviceConnectionPanelModel::runScan()
+QCoro::Task<> DeviceConnectionPanelModel::runScan(std::uint64_t generation)
 {
     QPointer<DeviceConnectionPanelModel> self(this);
     m_scanning = true;
@@ -125,7 +146,7 @@ QCoro::Task<> DeviceConnectionPanelModel::runScan()
         failed = true;
         failure = QString::fromUtf8(caught.what());
     }
-    if (!self)
+    if (!self || generation != m_generation)
         co_return;
     m_scanning = false;
     if (failed) {
@@ -147,10 +168,10 @@ void DeviceConnectionPanelModel::connectSelected()
     if (!m_hub || !connectEnabled())
         return;
     const auto device = m_choices.devices()[static_cast<std::size_t>(m_selectedIndex - 1)];
-    QCoro::connect(runConnect(device), this, [] {});
+    QCoro::connect(runConnect(device, m_generation), this, [] {});
 }
 
-QCoro::Task<> DeviceConnectionPanelModel::runConnect(DiscoveredDevice device)
+QCoro::Task<> DeviceConnectionPanelModel::runConnect(DiscoveredDevice device, std::uint64_t generation)
 {
     QPointer<DeviceConnectionPanelModel> self(this);
     m_connecting = true;
@@ -167,7 +188,7 @@ QCoro::Task<> DeviceConnectionPanelModel::runConnect(DiscoveredDevice device)
         failed = true;
         failure = QString::fromUtf8(caught.what());
     }
-    if (!self)
+    if (!self || generation != m_generation)
         co_return;
     m_connecting = false;
     if (failed) {

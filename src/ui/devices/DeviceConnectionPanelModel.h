@@ -5,6 +5,8 @@
 #include "DeviceConnectionPort.h"
 
 #include <QCoroTask>
+
+#include <cstdint>
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
@@ -20,6 +22,9 @@ class DeviceConnectionPanelModel : public QObject, public QQmlParserStatus {
     QML_ELEMENT
     Q_PROPERTY(corvanta::DeviceConnectionHub* hub READ hub WRITE setHub NOTIFY hubChanged)
     Q_PROPERTY(QString mode READ mode WRITE setMode NOTIFY modeChanged)
+    /// While inactive the panel neither listens nor scans; each activation starts afresh (the switch
+    /// dialog activates it on every opening).
+    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
     Q_PROPERTY(corvanta::DeviceChoiceListModel* choices READ choices CONSTANT)
     Q_PROPERTY(int selectedIndex READ selectedIndex WRITE setSelectedIndex NOTIFY changed)
     Q_PROPERTY(bool showConnectedLine READ showConnectedLine NOTIFY changed)
@@ -44,6 +49,8 @@ public:
         return m_replace ? QStringLiteral("replace") : QStringLiteral("initial");
     }
     void setMode(const QString& mode);
+    [[nodiscard]] bool active() const { return m_active; }
+    void setActive(bool active);
     [[nodiscard]] DeviceChoiceListModel* choices() { return &m_choices; }
     /// 0 is the empty choice; 1.. are the found devices.
     [[nodiscard]] int selectedIndex() const { return m_selectedIndex; }
@@ -72,6 +79,7 @@ public:
 signals:
     void hubChanged();
     void modeChanged();
+    void activeChanged();
     void changed();
     void connected();
     void error(const QString& message);
@@ -82,12 +90,15 @@ private:
     void mount();
     void unsubscribe();
     void fail(const QString& message);
-    QCoro::Task<> runScan();
-    QCoro::Task<> runConnect(DiscoveredDevice device);
+    QCoro::Task<> runScan(std::uint64_t generation);
+    QCoro::Task<> runConnect(DiscoveredDevice device, std::uint64_t generation);
 
     QPointer<DeviceConnectionHub> m_hub;
     bool m_replace = false;
     bool m_complete = false;
+    bool m_active = true;
+    /// Raised on every deactivation so that a scan or connect of an earlier opening ends silently.
+    std::uint64_t m_generation = 0;
     SensorStatus m_sensor;
     WorkflowStatus m_workflow;
     DeviceChoiceListModel m_choices;

@@ -23,18 +23,15 @@ AppDialog {
         Layout.fillWidth: true
     }
 
-    // A fresh panel per opening: it scans as it appears and forgets the previous attempt's error.
-    Repeater {
-        model: dialog.visible ? 1 : 0
-
-        delegate: DeviceConnectionPanel {
-            hub: dialog.hub
-            mode: "replace"
-            Layout.fillWidth: true
-            onConnected: {
-                dialog.connected();
-                dialog.close();
-            }
+    DeviceConnectionPanel {
+        // Active per opening: it scans as it appears and forgets the previous attempt's error.
+        hub: dialog.hub
+        mode: "replace"
+        active: dialog.visible
+        Layout.fillWidth: true
+        onConnected: {
+            dialog.connected();
+            dialog.close();
         }
     }
 }
