@@ -1,5 +1,6 @@
 #include "DeviceConnectionHub.h"
 #include "DeviceConnectionLoadingModel.h"
+#include "DeviceConnectionPanelModel.h"
 #include "DeviceConnectionPort.h"
 #include "DeviceConnectionStatusModel.h"
 #include "time/VirtualTime.h"
@@ -159,6 +160,35 @@ TEST(DeviceConnectionLoading, ManualReconnectSucceedsBriefly_RuntimeReconnectSta
     EXPECT_FALSE(toast.visible());
     port.setWorkflow({true, QStringLiteral("idle"), QStringLiteral("idle"), 0, 4, {}});
     EXPECT_FALSE(toast.visible());
+}
+
+TEST(DeviceConnectionPanel, EmptyScanExplainsItselfAndReopeningStartsAfresh)
+{
+    VirtualTime time;
+    StaticConnectionPort port;
+    DeviceConnectionHub hub(port, time);
+    DeviceConnectionPanelModel panel;
+    panel.setHub(&hub);
+    panel.setMode(QStringLiteral("replace"));
+    std::vector<QString> errors;
+    QObject::connect(&panel, &DeviceConnectionPanelModel::error,
+        [&](const QString& message) { errors.push_back(message); });
+    panel.componentComplete();
+
+    EXPECT_EQ(panel.errorMessage(), QString::fromUtf8(DeviceConnectionPanelModel::kNothingFound));
+    EXPECT_EQ(errors.size(), 1U);
+    EXPECT_FALSE(panel.connectEnabled());
+    EXPECT_EQ(panel.hint(), QStringLiteral("请选择要替换为的新训练设备。"));
+
+    panel.setActive(false);
+    EXPECT_TRUE(panel.errorMessage().isEmpty());
+    port.setSensor({QStringLiteral("configuring"), std::nullopt});
+    panel.setActive(true);
+    // Reopened while the sensor is being configured: everything waits for it.
+    EXPECT_EQ(panel.hint(), QStringLiteral("设备初始化中，请稍候…"));
+    EXPECT_EQ(panel.connectButtonText(), QStringLiteral("设备初始化中…"));
+    EXPECT_FALSE(panel.scanEnabled());
+    EXPECT_FALSE(panel.selectionEnabled());
 }
 
 } // namespace
