@@ -121,12 +121,14 @@ TEST(ConnectionUi, EscapeClosesMenuAndSwitchDialog)
     // The open device dialog is what keeps the first-run prompt out of the way.
     EXPECT_TRUE(app.ui().prompt().blockingOverlayVisible());
     app.saveScreenshot(QStringLiteral("switch-dialog"));
+    app.advance(kConnectTime); // the dialog's own device search runs to its end
     app.pressKey(Qt::Key_Escape);
     EXPECT_FALSE(app.isShown(QStringLiteral("deviceSwitchDialog")));
     EXPECT_FALSE(statusModel(app).switchDialogOpen());
     EXPECT_FALSE(app.ui().prompt().blockingOverlayVisible());
-    // Closing the dialog keeps the bound sensor.
+    // Closing the dialog keeps the bound sensor, still connected: the search did not touch the link.
     EXPECT_TRUE(app.services().workflow().getSnapshot().binding.has_value());
+    EXPECT_EQ(app.text(QStringLiteral("statusText")), QStringLiteral("设备已连接"));
 }
 
 TEST(ConnectionUi, ForgettingAsksFirstThenDropsTheBinding)

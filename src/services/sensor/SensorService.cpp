@@ -264,6 +264,12 @@ void SensorService::handleTransportState(const QString& state)
         publish();
         return;
     }
+    // The desktop bridge reports its scan progress even while a sensor stays linked; those words say
+    // nothing about the link, so a configured sensor keeps streaming game input through a device search
+    // (the switch dialog promises that cancelling leaves the connection as it was).
+    const bool scanProgress = state == sensor_state::kScanning || state == sensor_state::kIdle;
+    if (scanProgress && m_state == sensor_state::kConnected && !m_setupGeneration)
+        return;
     m_state = state;
     if (state == sensor_state::kDisconnected || state == sensor_state::kError) {
         m_transportReady = false;

@@ -262,13 +262,21 @@ TEST_F(SensorServiceTest, GameInputIsConnectedOnlyWhileConnected)
     m_transport->emitFrame(tiltFrame(0, 0), 2.0);
     EXPECT_TRUE(m_snapshots.back().gameInput.connected);
 
-    // A desktop scan while connected takes the service out of "connected" until the next set-up.
+    // A desktop scan while connected reports scan progress; the configured link is untouched by it.
+    m_transport->emitRegisterReply(SensorRegister::battery, 390, 2.5);
     m_transport->emitState("scanning");
     m_transport->emitFrame(tiltFrame(0, 0), 3.0);
-    EXPECT_EQ(m_service->state(), "scanning");
+    m_transport->emitState("idle");
+    EXPECT_EQ(m_service->state(), "connected");
+    EXPECT_TRUE(m_snapshots.back().gameInput.connected);
+    EXPECT_EQ(m_snapshots.back().battery.percent, 75);
+
+    // Scan progress during a set-up, or a real loss of the link, still takes the service out of "connected".
+    m_transport->emitState("disconnected");
+    EXPECT_EQ(m_service->state(), "disconnected");
     EXPECT_FALSE(m_snapshots.back().gameInput.connected);
-    m_transport->emitState("connected");
-    EXPECT_EQ(m_service->state(), "configuring");
+    m_transport->emitState("scanning");
+    EXPECT_EQ(m_service->state(), "scanning");
 }
 
 TEST_F(SensorServiceTest, RepeatedConnectedStateWhileConnectedIsIgnored)
