@@ -8,44 +8,19 @@
 namespace corvanta {
 
 DeviceConnectionLoadingModel::DeviceConnectionLoadingModel(QObject* parent)
-    : QObject(parent)
+    : DeviceHubModel(parent)
 {
 }
 
-DeviceConnectionLoadingModel::~DeviceConnectionLoadingModel()
+void DeviceConnectionLoadingModel::attach()
 {
-    unsubscribe();
+    keepSubscription(
+        hub()->port().onWorkflowStatus([this](const WorkflowStatus& status) { handle(status); }));
 }
 
-void DeviceConnectionLoadingModel::setHub(DeviceConnectionHub* hub)
+void DeviceConnectionLoadingModel::detached()
 {
-    if (m_hub == hub)
-        return;
-    unsubscribe();
-    m_hub = hub;
-    emit hubChanged();
-    if (m_complete)
-        subscribe();
-}
-
-void DeviceConnectionLoadingModel::componentComplete()
-{
-    m_complete = true;
-    subscribe();
-}
-
-void DeviceConnectionLoadingModel::subscribe()
-{
-    if (m_hub)
-        m_unsubscribe
-            = m_hub->port().onWorkflowStatus([this](const WorkflowStatus& status) { handle(status); });
-}
-
-void DeviceConnectionLoadingModel::unsubscribe()
-{
-    if (m_unsubscribe)
-        std::exchange(m_unsubscribe, nullptr)();
-    // A pending success timer must not touch the toast after it is gone.
+    // A pending success timer must not touch the toast of an earlier hub.
     ++m_successGeneration;
 }
 
@@ -63,7 +38,7 @@ void DeviceConnectionLoadingModel::handle(const WorkflowStatus& status)
     if (isBusy(status)) {
         m_success = false;
         ++m_successGeneration;
-    } else if (wasBusy && status.reconnectState == QLatin1String("idle") && m_hub) {
+    } else if (wasBusy && status.reconnectState == QLatin1String("idle") && hub()) {
         m_success = true;
         QCoro::connect(endSuccessLater(++m_successGeneration), this, [] {});
     }
@@ -73,7 +48,7 @@ void DeviceConnectionLoadingModel::handle(const WorkflowStatus& status)
 QCoro::Task<> DeviceConnectionLoadingModel::endSuccessLater(std::uint64_t generation)
 {
     QPointer<DeviceConnectionLoadingModel> self(this);
-    co_await m_hub->delay().wait(kSuccessDuration);
+    co_await hub()->delay().wait(kSuccessDuration);
     if (!self || generation != m_successGeneration)
         co_return;
     m_success = false;

@@ -8,24 +8,8 @@
 namespace corvanta {
 
 DeviceConnectionPanelModel::DeviceConnectionPanelModel(QObject* parent)
-    : QObject(parent)
+    : DeviceHubModel(parent)
 {
-}
-
-DeviceConnectionPanelModel::~DeviceConnectionPanelModel()
-{
-    unsubscribe();
-}
-
-void DeviceConnectionPanelModel::setHub(DeviceConnectionHub* hub)
-{
-    if (m_hub == hub)
-        return;
-    unsubscribe();
-    m_hub = hub;
-    emit hubChanged();
-    if (m_complete)
-        mount();
 }
 
 void DeviceConnectionPanelModel::setMode(const QString& mode)
@@ -45,7 +29,7 @@ void DeviceConnectionPanelModel::setActive(bool active)
     m_active = active;
     emit activeChanged();
     if (!m_active) {
-        unsubscribe();
+        detach();
         ++m_generation;
         m_scanning = false;
         m_connecting = false;
@@ -55,8 +39,7 @@ void DeviceConnectionPanelModel::setActive(bool active)
         emit changed();
         return;
     }
-    if (m_complete)
-        mount();
+    reattach();
 }
 
 void DeviceConnectionPanelModel::setSelectedIndex(int index)
@@ -67,32 +50,18 @@ void DeviceConnectionPanelModel::setSelectedIndex(int index)
     emit changed();
 }
 
-void DeviceConnectionPanelModel::componentComplete()
+void DeviceConnectionPanelModel::attach()
 {
-    m_complete = true;
-    mount();
-}
-
-void DeviceConnectionPanelModel::mount()
-{
-    if (!m_hub || !m_active)
+    if (!m_active)
         return;
-    m_unsubscribeSensor = m_hub->port().onSensorStatus([this](const SensorStatus& status) {
+    keepSubscription(hub()->port().onSensorStatus([this](const SensorStatus& status) {
         m_sensor = status;
         emit changed();
-    });
-    m_unsubscribeWorkflow
-        = m_hub->port().onWorkflowStatus([this](const WorkflowStatus& status) { m_workflow = status; });
+    }));
+    keepSubscription(
+        hub()->port().onWorkflowStatus([this](const WorkflowStatus& status) { m_workflow = status; }));
     if (m_replace || (!sensorConnected() && !m_workflow.hasBinding))
         scan();
-}
-
-void DeviceConnectionPanelModel::unsubscribe()
-{
-    if (m_unsubscribeSensor)
-        std::exchange(m_unsubscribeSensor, nullptr)();
-    if (m_unsubscribeWorkflow)
-        std::exchange(m_unsubscribeWorkflow, nullptr)();
 }
 
 QString DeviceConnectionPanelModel::hint() const
@@ -126,7 +95,7 @@ void DeviceConnectionPanelModel::fail(const QString& message)
 
 void DeviceConnectionPanelModel::scan()
 {
-    if (!m_hub || m_scanning)
+    if (!hub() || m_scanning)
         return;
     QCoro::connect(runScan(m_generation), this, [] {});
 }
@@ -141,7 +110,7 @@ QCoro::Task<> DeviceConnectionPanelModel::runScan(std::uint64_t generation)
     QString failure;
     bool failed = false;
     try {
-        devices = co_await m_hub->port().discoverDevicesForSelection();
+        devices = co_await hub()->port().discoverDevicesForSelection();
     } catch (const std::exception& caught) {
         failed = true;
         failure = QString::fromUtf8(caught.what());
@@ -165,7 +134,7 @@ QCoro::Task<> DeviceConnectionPanelModel::runScan(std::uint64_t generation)
 
 void DeviceConnectionPanelModel::connectSelected()
 {
-    if (!m_hub || !connectEnabled())
+    if (!hub() || !connectEnabled())
         return;
     const auto device = m_choices.devices()[static_cast<std::size_t>(m_selectedIndex - 1)];
     QCoro::connect(runConnect(device, m_generation), this, [] {});
@@ -181,9 +150,9 @@ QCoro::Task<> DeviceConnectionPanelModel::runConnect(DiscoveredDevice device, st
     bool failed = false;
     try {
         if (m_replace)
-            co_await m_hub->port().switchDevice(device);
+            co_await hub()->port().switchDevice(device);
         else
-            co_await m_hub->port().connectDevice(device);
+            co_await hub()->port().connectDevice(device);
     } catch (const std::exception& caught) {
         failed = true;
         failure = QString::fromUtf8(caught.what());

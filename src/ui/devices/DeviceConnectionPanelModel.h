@@ -1,26 +1,20 @@
 #pragma once
 
 #include "DeviceChoiceListModel.h"
-#include "DeviceConnectionHub.h"
-#include "DeviceConnectionPort.h"
+#include "DeviceHubModel.h"
 
 #include <QCoroTask>
+#include <QtQml/qqmlregistration.h>
 
 #include <cstdint>
-#include <QObject>
-#include <QPointer>
-#include <QQmlParserStatus>
-#include <QtQml/qqmlregistration.h>
 
 namespace corvanta {
 
 /// View-model of the device panel: scanning, choosing and connecting a sensor. "initial" binds a first
 /// sensor; "replace" switches the bound one (falling back to it when the new one fails).
-class DeviceConnectionPanelModel : public QObject, public QQmlParserStatus {
+class DeviceConnectionPanelModel : public DeviceHubModel {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_PROPERTY(corvanta::DeviceConnectionHub* hub READ hub WRITE setHub NOTIFY hubChanged)
     Q_PROPERTY(QString mode READ mode WRITE setMode NOTIFY modeChanged)
     /// While inactive the panel neither listens nor scans; each activation starts afresh (the switch
     /// dialog activates it on every opening).
@@ -40,10 +34,7 @@ public:
     static constexpr const char* kNothingFound = "未发现训练设备，请确认设备已开启后重试。";
 
     explicit DeviceConnectionPanelModel(QObject* parent = nullptr);
-    ~DeviceConnectionPanelModel() override;
 
-    [[nodiscard]] DeviceConnectionHub* hub() const { return m_hub; }
-    void setHub(DeviceConnectionHub* hub);
     [[nodiscard]] QString mode() const
     {
         return m_replace ? QStringLiteral("replace") : QStringLiteral("initial");
@@ -73,11 +64,7 @@ public:
     /// "继续" of the initial mode with a sensor that is already connected.
     Q_INVOKABLE void proceed() { emit connected(); }
 
-    void classBegin() override { }
-    void componentComplete() override;
-
 signals:
-    void hubChanged();
     void modeChanged();
     void activeChanged();
     void changed();
@@ -87,15 +74,12 @@ signals:
 private:
     [[nodiscard]] bool sensorConnected() const { return m_sensor.state == QLatin1String("connected"); }
     [[nodiscard]] bool configuring() const { return m_sensor.state == QLatin1String("configuring"); }
-    void mount();
-    void unsubscribe();
+    void attach() override;
     void fail(const QString& message);
     QCoro::Task<> runScan(std::uint64_t generation);
     QCoro::Task<> runConnect(DiscoveredDevice device, std::uint64_t generation);
 
-    QPointer<DeviceConnectionHub> m_hub;
     bool m_replace = false;
-    bool m_complete = false;
     bool m_active = true;
     /// Raised on every deactivation so that a scan or connect of an earlier opening ends silently.
     std::uint64_t m_generation = 0;
@@ -106,8 +90,6 @@ private:
     bool m_scanning = false;
     bool m_connecting = false;
     QString m_errorMessage;
-    DeviceConnectionPort::Unsubscribe m_unsubscribeSensor;
-    DeviceConnectionPort::Unsubscribe m_unsubscribeWorkflow;
 };
 
 } // namespace corvanta

@@ -13,24 +13,8 @@ namespace corvanta {
 Q_LOGGING_CATEGORY(lcConnectionStatus, "corvanta.ui.devices.status")
 
 DeviceConnectionStatusModel::DeviceConnectionStatusModel(QObject* parent)
-    : QObject(parent)
+    : DeviceHubModel(parent)
 {
-}
-
-DeviceConnectionStatusModel::~DeviceConnectionStatusModel()
-{
-    unsubscribe();
-}
-
-void DeviceConnectionStatusModel::setHub(DeviceConnectionHub* hub)
-{
-    if (m_hub == hub)
-        return;
-    unsubscribe();
-    m_hub = hub;
-    emit hubChanged();
-    if (m_complete)
-        subscribe();
 }
 
 void DeviceConnectionStatusModel::setCompact(bool compact)
@@ -42,32 +26,16 @@ void DeviceConnectionStatusModel::setCompact(bool compact)
     emit statusChanged();
 }
 
-void DeviceConnectionStatusModel::componentComplete()
+void DeviceConnectionStatusModel::attach()
 {
-    m_complete = true;
-    subscribe();
-}
-
-void DeviceConnectionStatusModel::subscribe()
-{
-    if (!m_hub)
-        return;
-    m_unsubscribeSensor = m_hub->port().onSensorStatus([this](const SensorStatus& status) {
+    keepSubscription(hub()->port().onSensorStatus([this](const SensorStatus& status) {
         m_sensor = status;
         emit statusChanged();
-    });
-    m_unsubscribeWorkflow = m_hub->port().onWorkflowStatus([this](const WorkflowStatus& status) {
+    }));
+    keepSubscription(hub()->port().onWorkflowStatus([this](const WorkflowStatus& status) {
         m_workflow = status;
         emit statusChanged();
-    });
-}
-
-void DeviceConnectionStatusModel::unsubscribe()
-{
-    if (m_unsubscribeSensor)
-        std::exchange(m_unsubscribeSensor, nullptr)();
-    if (m_unsubscribeWorkflow)
-        std::exchange(m_unsubscribeWorkflow, nullptr)();
+    }));
 }
 
 bool DeviceConnectionStatusModel::connected() const
@@ -153,7 +121,7 @@ void DeviceConnectionStatusModel::closeMenu()
 
 void DeviceConnectionStatusModel::reconnect()
 {
-    if (!m_hub || !hasBinding())
+    if (!hub() || !hasBinding())
         return;
     closeMenu();
     QCoro::connect(
@@ -164,7 +132,7 @@ void DeviceConnectionStatusModel::reconnect()
                 // The workflow publishes the outcome of a reconnect; the toast shows it.
                 qCWarning(lcConnectionStatus) << "[devices] reconnect failed:" << error.what();
             }
-        }(m_hub->port()),
+        }(hub()->port()),
         this, [] {});
 }
 
@@ -206,7 +174,7 @@ void DeviceConnectionStatusModel::confirmForget()
         return;
     m_forgetConfirmationOpen = false;
     emit viewStateChanged();
-    if (m_hub)
+    if (hub())
         QCoro::connect(runForget(), this, [] {});
 }
 
@@ -215,7 +183,7 @@ QCoro::Task<> DeviceConnectionStatusModel::runForget()
     QPointer<DeviceConnectionStatusModel> self(this);
     QString failure;
     try {
-        co_await m_hub->port().forgetCurrentDevice();
+        co_await hub()->port().forgetCurrentDevice();
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
     }

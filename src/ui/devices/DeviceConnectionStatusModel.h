@@ -1,23 +1,17 @@
 #pragma once
 
-#include "DeviceConnectionHub.h"
-#include "DeviceConnectionPort.h"
+#include "DeviceHubModel.h"
 
 #include <QCoroTask>
-#include <QObject>
-#include <QPointer>
-#include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
 namespace corvanta {
 
 /// View-model of the device status pill: its texts, accessible labels, battery gauge and the menu with
 /// reconnect, change and forget.
-class DeviceConnectionStatusModel : public QObject, public QQmlParserStatus {
+class DeviceConnectionStatusModel : public DeviceHubModel {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_PROPERTY(corvanta::DeviceConnectionHub* hub READ hub WRITE setHub NOTIFY hubChanged)
     Q_PROPERTY(bool compact READ compact WRITE setCompact NOTIFY compactChanged)
     Q_PROPERTY(bool connected READ connected NOTIFY statusChanged)
     Q_PROPERTY(bool configuring READ configuring NOTIFY statusChanged)
@@ -37,10 +31,7 @@ class DeviceConnectionStatusModel : public QObject, public QQmlParserStatus {
 
 public:
     explicit DeviceConnectionStatusModel(QObject* parent = nullptr);
-    ~DeviceConnectionStatusModel() override;
 
-    [[nodiscard]] DeviceConnectionHub* hub() const { return m_hub; }
-    void setHub(DeviceConnectionHub* hub);
     [[nodiscard]] bool compact() const { return m_compact; }
     void setCompact(bool compact);
 
@@ -71,32 +62,23 @@ public:
     /// Escape anywhere closes the menu and the switch dialog.
     Q_INVOKABLE void dismissOverlays();
 
-    void classBegin() override { }
-    void componentComplete() override;
-
 signals:
-    void hubChanged();
     void compactChanged();
     void statusChanged();
     void viewStateChanged();
 
 private:
-    void subscribe();
-    void unsubscribe();
+    void attach() override;
     void setMenuOpen(bool open);
     QCoro::Task<> runForget();
 
-    QPointer<DeviceConnectionHub> m_hub;
     bool m_compact = false;
-    bool m_complete = false;
     SensorStatus m_sensor;
     WorkflowStatus m_workflow;
     bool m_menuOpen = false;
     bool m_switchDialogOpen = false;
     bool m_forgetConfirmationOpen = false;
     QString m_forgetError;
-    DeviceConnectionPort::Unsubscribe m_unsubscribeSensor;
-    DeviceConnectionPort::Unsubscribe m_unsubscribeWorkflow;
 };
 
 } // namespace corvanta
