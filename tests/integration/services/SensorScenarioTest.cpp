@@ -1,5 +1,5 @@
 #include "ServicesHarness.h"
-#include "protocol/SensorCommands.h"
+#include "sensor/CommandBytes.h"
 
 #include <algorithm>
 
@@ -7,16 +7,11 @@ namespace corvanta {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::Bytes;
+using testing::bytesOf;
+using testing::kReadBattery;
+using testing::kReadRate;
 using testing::TaskProbe;
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes bytesOf(const SensorCommand& command)
-{
-    return Bytes(command.begin(), command.end());
-}
-
-const Bytes kReadRate = bytesOf(readRegisterCommand(SensorRegister::rate));
-const Bytes kReadBattery = bytesOf(readBatteryCommand());
 
 class SensorScenarioTest : public testing::ServicesHarness { };
 

@@ -3,7 +3,7 @@
 #include "BleError.h"
 #include "SensorTransportError.h"
 #include "TaskProbe.h"
-#include "protocol/SensorCommands.h"
+#include "sensor/CommandBytes.h"
 #include "sensor/ScriptedTransport.h"
 #include "sensor/SensorServiceError.h"
 
@@ -15,17 +15,12 @@ namespace corvanta {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::Bytes;
+using testing::bytesOf;
+using testing::kReadBattery;
+using testing::kReadRate;
 using testing::ScriptedTransport;
 using testing::TaskProbe;
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes bytesOf(const SensorCommand& command)
-{
-    return Bytes(command.begin(), command.end());
-}
-
-const Bytes kReadRate = bytesOf(readRegisterCommand(SensorRegister::rate));
-const Bytes kReadBattery = bytesOf(readBatteryCommand());
 
 FrameBytes tiltFrame(double angleX, double angleY)
 {
