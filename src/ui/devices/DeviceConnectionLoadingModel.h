@@ -14,7 +14,7 @@ namespace corvanta {
 /// View-model of the connection toast: progress of the start-up connect and of a manual reconnect, and a
 /// short confirmation once such a connect ends well. Runtime reconnects and device switches stay out of
 /// the toast; the status pill shows those.
-class DeviceConnectionLoadingModel : public DeviceHubModel {
+class DeviceConnectionLoadingModel : public corvanta::DeviceHubModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool visible READ visible NOTIFY changed)

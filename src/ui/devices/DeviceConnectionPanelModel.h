@@ -12,7 +12,7 @@ namespace corvanta {
 
 /// View-model of the device panel: scanning, choosing and connecting a sensor. "initial" binds a first
 /// sensor; "replace" switches the bound one (falling back to it when the new one fails).
-class DeviceConnectionPanelModel : public DeviceHubModel {
+class DeviceConnectionPanelModel : public corvanta::DeviceHubModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString mode READ mode WRITE setMode NOTIFY modeChanged)

@@ -145,7 +145,9 @@ Item {
                 text: "忘记设备"
                 enabled: statusModel.hasBinding
                 Layout.fillWidth: true
-                palette.windowText: Theme.danger
+                // Only the enabled groups turn red, so the item still reads as disabled without a binding.
+                palette.active.windowText: Theme.danger
+                palette.inactive.windowText: Theme.danger
                 onTriggered: statusModel.requestForget()
             }
         }

@@ -9,7 +9,7 @@ namespace corvanta {
 
 /// View-model of the device status pill: its texts, accessible labels, battery gauge and the menu with
 /// reconnect, change and forget.
-class DeviceConnectionStatusModel : public DeviceHubModel {
+class DeviceConnectionStatusModel : public corvanta::DeviceHubModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool compact READ compact WRITE setCompact NOTIFY compactChanged)

@@ -15,6 +15,8 @@ namespace corvanta {
 /// Base of the device view-models: holds the injected hub and the subscriptions taken on it. Subscribing
 /// waits for the component to be complete, so a hub set in QML before other properties (mode, active)
 /// does not subscribe with half-initialised settings; a new hub ends the old subscriptions first.
+/// Derived classes name it as corvanta::DeviceHubModel: Qt 6.4's QML type registrar links a C++ base
+/// to its QML type only by the qualified name.
 class DeviceHubModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
