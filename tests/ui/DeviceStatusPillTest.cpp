@@ -13,6 +13,8 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
+#include <string>
 
 namespace corvanta {
 namespace {
@@ -71,6 +73,13 @@ struct PillCase {
     double batteryFill;
     bool batteryLow;
 };
+
+// Readable, stable test names instead of the struct's raw bytes.
+void PrintTo(const PillCase& pill, std::ostream* os)
+{
+    *os << pill.state << " battery " << (pill.battery ? std::to_string(*pill.battery) : "unread")
+        << (pill.compact ? " compact" : "");
+}
 
 class DeviceStatusPill : public testing::TestWithParam<PillCase> {
 protected:
