@@ -3,6 +3,7 @@
 #include "motion/GameInput.h"
 #include "training/GameHooks.h"
 #include "training/SessionClock.h"
+#include "training/WristGuidance.h"
 
 namespace corvanta {
 
@@ -44,6 +45,8 @@ public:
     [[nodiscard]] SessionSnapshot getSnapshot(double t) const { return m_clock.getSnapshot(t); }
     [[nodiscard]] SessionState state() const { return m_clock.state(); }
     [[nodiscard]] const GameInput& input() const { return m_input; }
+    /// Where the game wants the wrist at `t` (a target to reach, a line to follow); none by default.
+    [[nodiscard]] virtual OptionalWristGuidance guidance(double /*t*/) const { return std::nullopt; }
 
 protected:
     explicit GameSession(GameHooks hooks);

@@ -39,12 +39,12 @@ Item {
                 Layout.margins: 14
             }
 
-            PlaceholderView {
+            RoutedPage {
                 objectName: "routedPage"
                 visible: root.shell.hasRoute
-                pageName: root.shell.routePage
-                title: root.shell.routeTitle
+                shell: root.shell
                 bottomSpace: root.chromeVisible ? Theme.tabBarHeight + 24 : 24
+                viewportHeight: scroll.height
                 Layout.fillWidth: true
             }
         }
