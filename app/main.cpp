@@ -5,6 +5,7 @@
 #include "app/ApplicationServices.h"
 #include "storage/KeyValueStore.h"
 #include "time/SystemTime.h"
+#include "virtual/DemoRange.h"
 #include "virtual/LiveMotion.h"
 
 #include <QCommandLineParser>
@@ -14,7 +15,9 @@
 #include <QQuickStyle>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -22,6 +25,8 @@ Q_LOGGING_CATEGORY(lcApp, "corvanta.app")
 
 struct CommandLine {
     bool demo = false;
+    corvanta::DirectionalRange demoRange = corvanta::LiveMotion::kDefaultRange;
+    bool demoAutoplay = false;
     QString dataDirectory;
     QString route;
     QString screenshot;
@@ -35,7 +40,14 @@ CommandLine parseCommandLine(const QCoreApplication& app)
     parser.addVersionOption();
     const QCommandLineOption demo(QStringLiteral("demo"),
         QStringLiteral(
-            "Use a virtual QM-RT57 steered by the keyboard (arrow keys or WASD, space to centre)."));
+            "Use a virtual QM-RT57 steered by the keyboard (arrow keys or WASD tilt while held, Shift for "
+            "fine control, space to centre)."));
+    const QCommandLineOption demoRange(QStringLiteral("demo-range"),
+        QStringLiteral("How far the demo wrist can tilt forward, backward, left and right, in degrees "
+                       "(default 30,30,30,30)."),
+        QStringLiteral("F,B,L,R"));
+    const QCommandLineOption demoAutoplay(QStringLiteral("demo-autoplay"),
+        QStringLiteral("Let the demo wrist move by itself as the page in front of it asks."));
     const QCommandLineOption dataDir(QStringLiteral("data-dir"),
         QStringLiteral("Keep all user data in <dir> (default: the application data directory)."),
         QStringLiteral("dir"));
@@ -45,9 +57,27 @@ CommandLine parseCommandLine(const QCoreApplication& app)
         QStringLiteral("Once start-up has finished and the first page has rendered, save the window as a PNG "
                        "to <file> and exit."),
         QStringLiteral("file"));
-    parser.addOptions({demo, dataDir, route, screenshot});
+    parser.addOptions({demo, demoRange, demoAutoplay, dataDir, route, screenshot});
     parser.process(app);
-    return {parser.isSet(demo), parser.value(dataDir), parser.value(route), parser.value(screenshot)};
+    CommandLine options;
+    options.demo = parser.isSet(demo);
+    options.demoAutoplay = parser.isSet(demoAutoplay);
+    if (parser.isSet(demoRange)) {
+        const auto range = corvanta::parseDemoRange(parser.value(demoRange).toStdString());
+        if (!range) {
+            std::fprintf(stderr,
+                "corvanta: --demo-range needs four non-negative numbers of degrees, "
+                "forward,backward,left,right "
+                "(for example 30,30,30,30), not \"%s\"\n",
+                qPrintable(parser.value(demoRange)));
+            std::exit(2);
+        }
+        options.demoRange = *range;
+    }
+    options.dataDirectory = parser.value(dataDir);
+    options.route = parser.value(route);
+    options.screenshot = parser.value(screenshot);
+    return options;
 }
 
 /// Saves the window once the start-up sequence has settled and a frame showing its outcome is on screen.
@@ -117,9 +147,14 @@ int main(int argc, char** argv)
         : QDir(options.dataDirectory).absolutePath();
     corvanta::SystemTime time;
     corvanta::QWindowActivitySource windowSource;
-    corvanta::ApplicationServices services(
-        {corvanta::defaultSensorHost(), options.demo, dataDirectory, &windowSource, nullptr}, time, time);
-    corvanta::ApplicationUi ui(services, time, options.demo);
+    corvanta::ApplicationServices::Options serviceOptions;
+    serviceOptions.demo = options.demo;
+    serviceOptions.demoRange = options.demoRange;
+    serviceOptions.demoAutoplay = options.demoAutoplay;
+    serviceOptions.dataDirectory = dataDirectory;
+    serviceOptions.window = &windowSource;
+    corvanta::ApplicationServices services(std::move(serviceOptions), time, time);
+    corvanta::ApplicationUi ui(services, time, time, options.demo);
     auto* window = ui.load();
     if (window == nullptr)
         return 1;
@@ -128,8 +163,7 @@ int main(int argc, char** argv)
 
     std::unique_ptr<corvanta::DemoTiltController> demoTilt;
     if (const auto& motion = services.demoMotion()) {
-        demoTilt = std::make_unique<corvanta::DemoTiltController>(
-            [motion](double rightDeg, double forwardDeg) { motion->setTargetTilt(rightDeg, forwardDeg); });
+        demoTilt = std::make_unique<corvanta::DemoTiltController>(motion);
         window->installEventFilter(demoTilt.get());
     }
     const auto unsubscribeActivity = services.activityMonitor().onActiveChanged(

@@ -1,7 +1,7 @@
 #include "AppHarness.h"
 
 #include "connection/DeviceBindingRepository.h"
-#include "profile/MotionProfileService.h"
+#include "profile/MotionProfileRepository.h"
 #include "storage/KeyValueStore.h"
 #include "transport/DesktopTransport.h"
 #include "virtual/LiveMotion.h"
@@ -50,13 +50,9 @@ AppHarness::AppHarness(Setup setup)
             DeviceBindingRepository(store).save({QString::fromLatin1(VirtualCentral::kDemoSensorId),
                 QStringLiteral("C4:7F:51:A1:B2:01"), QStringLiteral("QM-RT57-A1B2"), 1.0});
         }
-        if (setup.measured) {
-            auto profile = MotionProfileService::defaultProfile(1.0);
-            profile["measuredRange"]
-                = {{"leftMax", 30}, {"rightMax", 30}, {"forwardMax", 25}, {"backwardMax", 25}};
-            store.set(QString::fromLatin1(MotionProfileService::kStorageKey),
-                QString::fromStdString(profile.dump()));
-        }
+        if (setup.measured)
+            MotionProfileRepository(store).save(
+                applyMeasurement({30, 30, 25, 25}, defaultMotionProfile(1), 1));
     }
     auto central = VirtualCentral::createDemo(m_time, m_time, std::make_shared<LiveMotion>(0.0));
     m_sensor = central->device(QString::fromLatin1(VirtualCentral::kDemoSensorId));
@@ -65,8 +61,14 @@ AppHarness::AppHarness(Setup setup)
     options.demo = true;
     options.dataDirectory = m_dataDir.path();
     options.transport = std::make_unique<DesktopTransport>(std::move(central), m_time, m_time);
+    if (setup.autoplayRange) {
+        options.demoRange = *setup.autoplayRange;
+        options.demoAutoplay = true;
+    }
     m_services = std::make_unique<ApplicationServices>(std::move(options), m_time, m_time);
-    m_ui = std::make_unique<ApplicationUi>(*m_services, m_time, true);
+    if (setup.autoplayRange)
+        m_sensor->setMotionSource(m_services->demoWrist());
+    m_ui = std::make_unique<ApplicationUi>(*m_services, m_time, m_time, true);
 }
 
 AppHarness::~AppHarness()

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 namespace corvanta {
 
@@ -23,6 +24,8 @@ public:
         bool bound = false;
         /// Store a motion profile that already carries a measured range.
         bool measured = false;
+        /// The demo wrist moves by itself, within this range, as the pages ask.
+        std::optional<DirectionalRange> autoplayRange {};
     };
 
     explicit AppHarness(Setup setup);

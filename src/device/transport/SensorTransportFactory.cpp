@@ -87,7 +87,9 @@ std::unique_ptr<SensorTransport> createSensorTransport(
     switch (options.host) {
     case SensorHost::Desktop: {
         if (options.demo) {
-            auto motion = options.demoMotion ? options.demoMotion : std::make_shared<LiveMotion>();
+            std::shared_ptr<MotionSource> motion = options.demoMotion;
+            if (!motion)
+                motion = std::make_shared<LiveMotion>();
             return std::make_unique<DesktopTransport>(
                 VirtualCentral::createDemo(delay, clock, motion), delay, clock);
         }

@@ -9,7 +9,7 @@
 
 namespace corvanta {
 
-class LiveMotion;
+class MotionSource;
 
 /// Which host the application runs in; decided once at start-up.
 enum class SensorHost { Desktop, Android, Unsupported };
@@ -21,8 +21,8 @@ struct SensorTransportOptions {
     SensorHost host = defaultSensorHost();
     /// Desktop only: the virtual central with the demo sensor instead of the radio.
     bool demo = false;
-    /// Steers the demo sensor; created by the factory when absent.
-    std::shared_ptr<LiveMotion> demoMotion {};
+    /// The demo sensor's wrist; a keyboard-steered one is created by the factory when absent.
+    std::shared_ptr<MotionSource> demoMotion {};
     /// Android only: the host's plugin; without one the plugin over the Qt Bluetooth central is used.
     std::unique_ptr<BlePlugin> plugin {};
 };

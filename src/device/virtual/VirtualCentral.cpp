@@ -1,7 +1,7 @@
 #include "virtual/VirtualCentral.h"
 
 #include "BleError.h"
-#include "virtual/LiveMotion.h"
+#include "virtual/MotionSource.h"
 
 #include <QPointer>
 
@@ -190,7 +190,7 @@ QCoro::Task<std::vector<std::shared_ptr<BleAdapter>>> VirtualCentral::adapters()
 }
 
 std::unique_ptr<VirtualCentral> VirtualCentral::createDemo(
-    Delay& delay, Clock& clock, std::shared_ptr<LiveMotion> motion)
+    Delay& delay, Clock& clock, std::shared_ptr<MotionSource> motion)
 {
     auto central = std::make_unique<VirtualCentral>(delay, clock);
     VirtualSensor& sensor = central->addDevice({.id = QLatin1String(kDemoSensorId)});

@@ -13,8 +13,6 @@
 
 namespace corvanta {
 
-class LiveMotion;
-
 /// A BLE central over simulated advertisers: the demo mode, the tools and the tests use it in place
 /// of the radio. It has one adapter (or none, or fails to list adapters) whose unfiltered scan keeps
 /// running once started and accumulates every advertising device after its discovery delay.
@@ -41,7 +39,7 @@ public:
     /// The demo population: the sensor "QM-RT57-A1B2" steered by `motion`, a nameless advertiser and
     /// an unrelated device that a scan must filter out.
     static std::unique_ptr<VirtualCentral> createDemo(
-        Delay& delay, Clock& clock, std::shared_ptr<LiveMotion> motion);
+        Delay& delay, Clock& clock, std::shared_ptr<MotionSource> motion);
     /// Identifier of the demo sensor.
     static constexpr char kDemoSensorId[] = "C4:7F:51:A1:B2:01";
 

@@ -1,7 +1,7 @@
 #include "app/ApplicationServices.h"
 
 #include "host/DesktopAppActivityMonitor.h"
-#include "virtual/LiveMotion.h"
+#include "virtual/WristAutoplay.h"
 
 #include <utility>
 
@@ -9,14 +9,15 @@ namespace corvanta {
 
 ApplicationServices::ApplicationServices(Options options, Delay& delay, Clock& clock)
 {
+    m_guidance = std::make_unique<WristGuidanceService>();
+    if (options.demo)
+        createDemoWrist(options, clock);
     auto transport = std::move(options.transport);
     if (!transport) {
-        if (options.demo)
-            m_demoMotion = std::make_shared<LiveMotion>();
         SensorTransportOptions transportOptions;
         transportOptions.host = options.host;
         transportOptions.demo = options.demo;
-        transportOptions.demoMotion = m_demoMotion;
+        transportOptions.demoMotion = demoWrist();
         transport = createSensorTransport(std::move(transportOptions), delay, clock);
     }
 
@@ -30,7 +31,7 @@ ApplicationServices::ApplicationServices(Options options, Delay& delay, Clock& c
     m_store = std::make_unique<KeyValueStore>(options.dataDirectory);
     m_workflow
         = std::make_unique<ConnectionWorkflow>(*m_sensor, DeviceBindingRepository(*m_store), delay, clock);
-    m_motionProfile = std::make_unique<MotionProfileService>(*m_store, clock,
+    m_motionProfile = std::make_unique<MotionProfileService>(MotionProfileRepository(*m_store), clock,
         [sensor = m_sensor.get()](const MotionConfig& config) { sensor->updateMotionConfig(config); });
     m_installGuard = std::make_unique<InstallSafetyGuard>();
 
@@ -41,9 +42,30 @@ ApplicationServices::ApplicationServices(Options options, Delay& delay, Clock& c
 
 ApplicationServices::~ApplicationServices()
 {
+    if (m_unsubscribeAutoplay)
+        m_unsubscribeAutoplay();
     m_workflow->dispose();
     m_activityMonitor->dispose();
     m_backButton->dispose();
+}
+
+void ApplicationServices::createDemoWrist(const Options& options, Clock& clock)
+{
+    m_demoMotion = std::make_shared<LiveMotion>(LiveMotion::kDefaultFollowTimeMs, options.demoRange);
+    if (!options.demoAutoplay)
+        return;
+    // A point in game-input terms lies wherever the user's current profile puts it.
+    m_demoAutoplay = std::make_shared<WristAutoplay>(m_demoMotion, clock,
+        [this] { return m_sensor ? m_sensor->motion().getConfig() : defaultMotionConfig; });
+    m_unsubscribeAutoplay = m_guidance->onChanged(
+        [autoplay = m_demoAutoplay](const OptionalWristGuidance& guidance) { autoplay->follow(guidance); });
+}
+
+std::shared_ptr<MotionSource> ApplicationServices::demoWrist() const
+{
+    if (m_demoAutoplay)
+        return m_demoAutoplay;
+    return m_demoMotion;
 }
 
 void ApplicationServices::defineStartUpSequence()

@@ -3,6 +3,7 @@
 #include "app/ApplicationBootstrap.h"
 #include "app/Router.h"
 #include "connection/ConnectionWorkflow.h"
+#include "guidance/WristGuidanceService.h"
 #include "host/AppActivityMonitor.h"
 #include "host/BackButtonController.h"
 #include "host/TrainingModeController.h"
@@ -11,16 +12,19 @@
 #include "storage/KeyValueStore.h"
 #include "transport/SensorTransportFactory.h"
 #include "updates/InstallSafetyGuard.h"
+#include "virtual/LiveMotion.h"
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace corvanta {
 
 class Clock;
 class Delay;
-class LiveMotion;
+class MotionSource;
+class WristAutoplay;
 class WindowActivitySource;
 
 /// The application's long-lived services, created once in a fixed order and shared by every page, plus
@@ -31,12 +35,17 @@ public:
         SensorHost host = defaultSensorHost();
         /// The desktop transport runs on the virtual central with one steerable demo sensor.
         bool demo = false;
+        /// How far the demo wrist can tilt in each direction, in degrees.
+        DirectionalRange demoRange = LiveMotion::kDefaultRange;
+        /// The demo wrist follows the guidance of the page in front of it by itself.
+        bool demoAutoplay = false;
         /// Where every user data file lives.
         QString dataDirectory;
         /// The desktop window for the activity monitor; other hosts need none.
         WindowActivitySource* window = nullptr;
         /// A transport built by the caller (tests put the bridge over a virtual central they keep hold
-        /// of); when empty the transport is chosen by host and demo flag.
+        /// of); when empty the transport is chosen by host and demo flag. A caller's virtual sensor is
+        /// not given the demo wrist: it may take demoWrist().
         std::unique_ptr<SensorTransport> transport;
     };
 
@@ -55,16 +64,24 @@ public:
     [[nodiscard]] KeyValueStore& store() { return *m_store; }
     [[nodiscard]] ConnectionWorkflow& workflow() { return *m_workflow; }
     [[nodiscard]] MotionProfileService& motionProfile() { return *m_motionProfile; }
+    [[nodiscard]] WristGuidanceService& guidance() { return *m_guidance; }
     [[nodiscard]] InstallSafetyGuard& installGuard() { return *m_installGuard; }
     [[nodiscard]] ApplicationBootstrap& bootstrap() { return *m_bootstrap; }
     [[nodiscard]] Router& router() { return *m_router; }
     /// The demo sensor's steering; empty outside the demo.
     [[nodiscard]] const std::shared_ptr<LiveMotion>& demoMotion() const { return m_demoMotion; }
+    /// What moves the demo sensor: the autoplaying wrist when asked for, else the steered one.
+    [[nodiscard]] std::shared_ptr<MotionSource> demoWrist() const;
 
 private:
     void defineStartUpSequence();
 
+    void createDemoWrist(const Options& options, Clock& clock);
+
+    std::unique_ptr<WristGuidanceService> m_guidance;
     std::shared_ptr<LiveMotion> m_demoMotion;
+    std::shared_ptr<WristAutoplay> m_demoAutoplay;
+    std::function<void()> m_unsubscribeAutoplay;
     std::unique_ptr<TrainingModeController> m_trainingMode;
     std::unique_ptr<AppActivityMonitor> m_activityMonitor;
     std::unique_ptr<BackButtonController> m_backButton;

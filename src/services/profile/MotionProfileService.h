@@ -1,46 +1,55 @@
 #pragma once
 
-#include "motion/MotionConfig.h"
-
-#include <nlohmann/json.hpp>
+#include "profile/MotionProfile.h"
+#include "profile/MotionProfileRepository.h"
 
 #include <functional>
+#include <memory>
 
 namespace corvanta {
 
 class Clock;
-class KeyValueStore;
+template <typename... Args> class ListenerList;
 
-/// Keeps the user's motion profile (dead zones, measured and active range, training ratio) and hands
-/// its mapper configuration to the sensor service. The profile is stored as JSON text under
-/// kStorageKey; a stored value that is missing, not JSON or of the wrong shape gives the default
-/// profile in memory, and the stored text is left alone until the next save.
+/// Owns the user's current motion profile, persists it and hands its mapper configuration to the
+/// sensor service. Every profile crosses the boundary as a copy. A stored profile that is missing, not
+/// JSON or of the wrong shape gives the default profile in memory; the stored text stays until the
+/// next save.
 class MotionProfileService {
 public:
-    static constexpr const char* kStorageKey = "corvanta.motion-profile.v1";
-
     using ConfigSink = std::function<void(const MotionConfig&)>;
+    using Unsubscribe = std::function<void()>;
 
-    /// `applyConfig` receives the mapper configuration whenever the current profile changes.
-    MotionProfileService(KeyValueStore& store, Clock& clock, ConfigSink applyConfig);
+    /// `applyConfig` receives the mapper configuration whenever a profile is applied (the sensor
+    /// service's updateMotionConfig). `clock` must outlive the service.
+    MotionProfileService(MotionProfileRepository repository, Clock& clock, ConfigSink applyConfig);
+    ~MotionProfileService();
 
-    /// Loads the stored profile (or a fresh default), makes it current and applies it.
-    void load();
+    MotionProfileService(const MotionProfileService&) = delete;
+    MotionProfileService& operator=(const MotionProfileService&) = delete;
 
-    /// A deep copy of the current profile.
-    [[nodiscard]] nlohmann::ordered_json current() const { return m_profile; }
+    /// Makes the stored profile (or a new default) current and applies it.
+    MotionProfile load();
+    /// Stores a copy with `updatedAt` now, makes it current and applies it; returns what was stored.
+    MotionProfile save(MotionProfile profile);
+    /// Makes a copy current and reconfigures the mapper with it.
+    void apply(const MotionProfile& profile);
+    [[nodiscard]] MotionProfile getCurrent() const { return m_profile; }
+    /// Forgets the stored profile; a new default becomes current and is applied.
+    MotionProfile reset();
+
     /// False until the user has measured the range of motion.
-    [[nodiscard]] bool hasMeasuredRange() const;
-    [[nodiscard]] MotionConfig motionConfig() const;
+    [[nodiscard]] bool hasMeasuredRange() const { return m_profile.measuredRange.has_value(); }
 
-    [[nodiscard]] static nlohmann::ordered_json defaultProfile(double nowMs);
-    [[nodiscard]] static bool isMotionProfile(const nlohmann::json& value);
+    /// Calls `callback` at once with the current profile and after every change.
+    Unsubscribe onChanged(std::function<void(const MotionProfile&)> callback);
 
 private:
-    KeyValueStore& m_store;
+    MotionProfileRepository m_repository;
     Clock& m_clock;
     ConfigSink m_applyConfig;
-    nlohmann::ordered_json m_profile;
+    MotionProfile m_profile;
+    std::unique_ptr<ListenerList<MotionProfile>> m_listeners;
 };
 
 } // namespace corvanta

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CalibrationHub.h"
 #include "DeviceConnectionHub.h"
 #include "InitialRangePromptController.h"
 #include "TabBarModel.h"
@@ -29,6 +30,7 @@ class AppShell : public QObject {
     Q_PROPERTY(corvanta::TabBarModel* tabs READ tabs CONSTANT)
     Q_PROPERTY(corvanta::DeviceConnectionHub* connectionHub READ connectionHub CONSTANT)
     Q_PROPERTY(corvanta::InitialRangePromptController* prompt READ prompt CONSTANT)
+    Q_PROPERTY(corvanta::CalibrationHub* calibrationHub READ calibrationHub CONSTANT)
     Q_PROPERTY(bool demo READ demo CONSTANT)
 
 public:
@@ -39,6 +41,7 @@ public:
         DeviceConnectionHub* connectionHub = nullptr;
         InitialRangePromptController* prompt = nullptr;
         bool demo = false;
+        CalibrationHub* calibrationHub = nullptr;
     };
 
     explicit AppShell(Parts parts, QObject* parent = nullptr);
@@ -53,6 +56,7 @@ public:
     [[nodiscard]] DeviceConnectionHub* connectionHub() const { return m_parts.connectionHub; }
     [[nodiscard]] InitialRangePromptController* prompt() const { return m_parts.prompt; }
     [[nodiscard]] bool demo() const { return m_parts.demo; }
+    [[nodiscard]] CalibrationHub* calibrationHub() const { return m_parts.calibrationHub; }
 
     Q_INVOKABLE void navigate(const QString& address);
     Q_INVOKABLE void back();

@@ -8,18 +8,22 @@
 Q_IMPORT_QML_PLUGIN(Corvanta_ThemePlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_ControlsPlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_DevicesPlugin)
+Q_IMPORT_QML_PLUGIN(Corvanta_ProfilePlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_AppPlugin)
 
 namespace corvanta {
 
-ApplicationUi::ApplicationUi(ApplicationServices& services, Delay& delay, bool demo)
+ApplicationUi::ApplicationUi(ApplicationServices& services, Delay& delay, Clock& clock, bool demo)
     : m_port(services.sensor(), services.workflow())
     , m_hub(std::make_unique<DeviceConnectionHub>(m_port, delay))
     , m_tabs(std::make_unique<TabBarModel>(services.router()))
     , m_prompt(std::make_unique<InitialRangePromptController>(services.router(), services.installGuard(),
           m_port, [&profile = services.motionProfile()] { return profile.hasMeasuredRange(); }))
-    , m_shell(std::make_unique<AppShell>(AppShell::Parts {
-          &services.router(), &services.bootstrap(), m_tabs.get(), m_hub.get(), m_prompt.get(), demo}))
+    , m_calibrationHub(std::make_unique<CalibrationHub>(
+          CalibrationHub::Parts {&services.sensor(), &services.motionProfile(), &services.guidance(),
+              &services.installGuard(), &services.router(), &delay, &clock}))
+    , m_shell(std::make_unique<AppShell>(AppShell::Parts {&services.router(), &services.bootstrap(),
+          m_tabs.get(), m_hub.get(), m_prompt.get(), demo, m_calibrationHub.get()}))
 {
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppShell.h"
+#include "CalibrationHub.h"
 #include "DeviceConnectionHub.h"
 #include "InitialRangePromptController.h"
 #include "ServiceDeviceConnectionPort.h"
@@ -14,6 +15,7 @@
 namespace corvanta {
 
 class ApplicationServices;
+class Clock;
 class Delay;
 
 /// The interface over the application services: the view-models the root binds to and the QML engine
@@ -22,8 +24,8 @@ class ApplicationUi {
 public:
     static constexpr const char* kMainQml = "qrc:/Corvanta/App/Main.qml";
 
-    /// `services` and `delay` must outlive the interface.
-    ApplicationUi(ApplicationServices& services, Delay& delay, bool demo);
+    /// `services`, `delay` and `clock` must outlive the interface.
+    ApplicationUi(ApplicationServices& services, Delay& delay, Clock& clock, bool demo);
     ~ApplicationUi();
 
     ApplicationUi(const ApplicationUi&) = delete;
@@ -43,6 +45,7 @@ private:
     std::unique_ptr<DeviceConnectionHub> m_hub;
     std::unique_ptr<TabBarModel> m_tabs;
     std::unique_ptr<InitialRangePromptController> m_prompt;
+    std::unique_ptr<CalibrationHub> m_calibrationHub;
     std::unique_ptr<AppShell> m_shell;
     // Declared last so it goes first: its items hold view-models subscribed to the parts above.
     QQmlApplicationEngine m_engine;

@@ -1,14 +1,16 @@
 #include "DemoTiltController.h"
 
+#include "virtual/LiveMotion.h"
+
 #include <QKeyEvent>
 
 #include <utility>
 
 namespace corvanta {
 
-DemoTiltController::DemoTiltController(TiltSink sink, QObject* parent)
+DemoTiltController::DemoTiltController(std::shared_ptr<LiveMotion> wrist, QObject* parent)
     : QObject(parent)
-    , m_sink(std::move(sink))
+    , m_wrist(std::move(wrist))
 {
 }
 
@@ -32,12 +34,17 @@ std::uint8_t DemoTiltController::directionOf(int key)
     }
 }
 
-bool DemoTiltController::handleKey(int key, bool pressed, bool autoRepeat)
+bool DemoTiltController::handleKey(int key, bool pressed, bool autoRepeat, bool shift)
 {
+    const bool fine = key == Qt::Key_Shift ? pressed : shift;
+    if (fine != m_fine) {
+        m_fine = fine;
+        publish();
+    }
     if (key == Qt::Key_Space) {
         if (pressed && !autoRepeat) {
             m_held = 0;
-            publish();
+            m_wrist->setTargetTilt(0.0, 0.0);
         }
         return true;
     }
@@ -54,18 +61,19 @@ bool DemoTiltController::handleKey(int key, bool pressed, bool autoRepeat)
 
 void DemoTiltController::publish()
 {
-    const auto axis = [this](Direction positive, Direction negative) {
-        return ((m_held & positive) != 0 ? kMaxTiltDeg : 0.0)
-            - ((m_held & negative) != 0 ? kMaxTiltDeg : 0.0);
+    const double rate = kTiltRateDegPerSecond * (m_fine ? kFineShare : 1.0);
+    const auto axis = [this, rate](Direction positive, Direction negative) {
+        return ((m_held & positive) != 0 ? rate : 0.0) - ((m_held & negative) != 0 ? rate : 0.0);
     };
-    m_sink(axis(Right, Left), axis(Forward, Backward));
+    m_wrist->setTiltRate(axis(Right, Left), axis(Forward, Backward));
 }
 
 bool DemoTiltController::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        handleKey(key->key(), event->type() == QEvent::KeyPress, key->isAutoRepeat());
+        handleKey(key->key(), event->type() == QEvent::KeyPress, key->isAutoRepeat(),
+            key->modifiers().testFlag(Qt::ShiftModifier));
     }
     return QObject::eventFilter(watched, event);
 }

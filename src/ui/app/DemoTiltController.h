@@ -3,27 +3,30 @@
 #include <QObject>
 
 #include <cstdint>
-#include <functional>
+#include <memory>
 
 namespace corvanta {
 
-/// Steers the demo sensor from the keyboard: arrow keys or WASD tilt towards their direction while held
-/// and back to neutral on release; space returns to neutral at once. The demo sensor's own motion eases
-/// towards the target, as a wrist would. Installed as an event filter on the window, it watches keys
-/// without taking them from the page.
+class LiveMotion;
+
+/// Steers the demo wrist from the keyboard, proportionally: while an arrow key or W/A/S/D is held the
+/// tilt grows towards that direction (at half the rate with Shift, for fine control) and it stays
+/// where it is on release, so any tilt between neutral and the wrist's own maximum can be held; space
+/// returns to neutral. The wrist eases towards the target and stops at the edge of its range.
+/// Installed as an event filter on the window, it watches keys without taking them from the page.
 class DemoTiltController : public QObject {
     Q_OBJECT
 
 public:
-    /// Receives the target tilt in degrees: positive right, positive forward.
-    using TiltSink = std::function<void(double rightDeg, double forwardDeg)>;
+    /// How fast the tilt grows while a key is held.
+    static constexpr double kTiltRateDegPerSecond = 25.0;
+    /// The share of that rate while Shift is held.
+    static constexpr double kFineShare = 0.5;
 
-    static constexpr double kMaxTiltDeg = 30.0;
-
-    explicit DemoTiltController(TiltSink sink, QObject* parent = nullptr);
+    explicit DemoTiltController(std::shared_ptr<LiveMotion> wrist, QObject* parent = nullptr);
 
     /// Returns true when the key is one of the steering keys (the event is still passed on).
-    bool handleKey(int key, bool pressed, bool autoRepeat);
+    bool handleKey(int key, bool pressed, bool autoRepeat, bool shift);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -33,8 +36,9 @@ private:
     static std::uint8_t directionOf(int key);
     void publish();
 
-    TiltSink m_sink;
+    std::shared_ptr<LiveMotion> m_wrist;
     std::uint8_t m_held = 0;
+    bool m_fine = false;
 };
 
 } // namespace corvanta

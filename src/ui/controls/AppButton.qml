@@ -12,6 +12,8 @@ Button {
     leftPadding: 16
     rightPadding: 16
     Accessible.name: text
+    // Qt 6.4's buttons offer a press action to assistive technology that does nothing by itself.
+    Accessible.onPressAction: if (control.enabled) control.clicked()
 
     contentItem: Label {
         text: control.text

@@ -8,6 +8,8 @@ Rectangle {
     id: hero
 
     property string title
+    /// A short line above the title, when the page has one.
+    property string eyebrow
     property int sidePadding: width < Theme.breakpointMedium ? 14 : width < Theme.breakpointWide ? 18 : 24
     /// Left edge of the centred content column, for children that line up with the title.
     readonly property int contentX: Math.max(sidePadding, (width - Theme.contentMaxWidth) / 2)
@@ -23,6 +25,18 @@ Rectangle {
     }
 
     Label {
+        id: heroEyebrow
+        objectName: "pageEyebrow"
+        visible: text.length > 0
+        text: hero.eyebrow
+        color: "white"
+        font.pixelSize: 13
+        font.letterSpacing: 1.2
+        x: hero.contentX
+        y: 34
+    }
+
+    Label {
         id: heroTitle
         objectName: "pageTitle"
         text: hero.title
@@ -30,7 +44,7 @@ Rectangle {
         font.pixelSize: 26
         font.bold: true
         x: hero.contentX
-        y: 34
+        y: heroEyebrow.visible ? heroEyebrow.y + heroEyebrow.implicitHeight + 4 : 34
         Accessible.role: Accessible.Heading
         Accessible.name: text
     }

@@ -1,0 +1,30 @@
+#include "profile/MotionProfileRepository.h"
+
+#include "storage/KeyValueStore.h"
+
+namespace corvanta {
+
+MotionProfileRepository::MotionProfileRepository(KeyValueStore& store)
+    : m_store(&store)
+{
+}
+
+std::optional<MotionProfile> MotionProfileRepository::load() const
+{
+    const auto text = m_store->get(QString::fromLatin1(kStorageKey));
+    if (!text)
+        return std::nullopt;
+    return parseMotionProfile(text->toStdString());
+}
+
+void MotionProfileRepository::save(const MotionProfile& profile)
+{
+    m_store->set(QString::fromLatin1(kStorageKey), QString::fromStdString(toJson(profile).dump()));
+}
+
+void MotionProfileRepository::clear()
+{
+    m_store->remove(QString::fromLatin1(kStorageKey));
+}
+
+} // namespace corvanta
