@@ -188,7 +188,8 @@ TEST(ConnectionUi, FirstRunPromptStartOpensMeasurementAndMeasuredUsersAreNotAske
     EXPECT_EQ(app.ui().shell().routePath(), QStringLiteral("/calibration"));
     EXPECT_EQ(app.services().router().queryValue(QStringLiteral("source")), QStringLiteral("setup"));
     EXPECT_FALSE(app.isShown(QStringLiteral("initialRangePrompt")));
-    EXPECT_TRUE(app.services().installGuard().isSafe());
+    // The prompt's blocker is gone; the measurement page holds its own while it is shown.
+    EXPECT_EQ(app.services().installGuard().reasons(), QStringList {QStringLiteral("rom-calibration")});
 
     AppHarness measured({true, true});
     measured.start();
