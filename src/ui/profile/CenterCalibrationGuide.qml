@@ -39,7 +39,8 @@ Rectangle {
             text: "◎"
             font.pixelSize: 40
             color: guideModel.step === "failed" ? Theme.danger : Theme.primary
-            Layout.alignment: Qt.AlignHCenter
+            horizontalAlignment: Text.AlignHCenter
+            Layout.fillWidth: true
             Accessible.ignored: true
         }
         Label {
@@ -67,8 +68,8 @@ Rectangle {
             visible: guideModel.step === "calibrating"
             spacing: 6
             Layout.fillWidth: true
-            Layout.maximumWidth: 420
-            Layout.alignment: Qt.AlignHCenter
+            Layout.leftMargin: Math.max(0, (content.width - 420) / 2)
+            Layout.rightMargin: Math.max(0, (content.width - 420) / 2)
 
             ProgressBar {
                 objectName: "centerProgress"
@@ -82,7 +83,8 @@ Rectangle {
                 text: guideModel.progress + "%"
                 color: Theme.inkMuted
                 font.pixelSize: 12
-                Layout.alignment: Qt.AlignHCenter
+                horizontalAlignment: Text.AlignHCenter
+                Layout.fillWidth: true
             }
         }
         AppButton {
@@ -90,7 +92,7 @@ Rectangle {
             visible: text.length > 0
             text: guideModel.buttonText
             tone: "primary"
-            Layout.alignment: Qt.AlignHCenter
+            Layout.leftMargin: Math.max(0, (content.width - implicitWidth) / 2)
             Layout.minimumWidth: 180
             onClicked: guideModel.start()
         }

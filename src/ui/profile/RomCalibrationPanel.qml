@@ -70,7 +70,7 @@ Rectangle {
                         anchors.centerIn: parent
                         text: chip.mark + " " + chip.label
                         font.pixelSize: 13
-                        color: chip.mark === "●" ? "white" : chip.mark === "✓" ? Theme.accent : Theme.inkMuted
+                        color: chip.mark === "●" ? "white" : chip.mark === "✓" ? Theme.ink : Theme.inkMuted
                     }
                 }
             }
@@ -82,7 +82,8 @@ Rectangle {
             color: Theme.primary
             font.pixelSize: 13
             font.bold: true
-            Layout.alignment: Qt.AlignHCenter
+            horizontalAlignment: Text.AlignHCenter
+            Layout.fillWidth: true
         }
         Label {
             objectName: "romSymbol"
@@ -91,7 +92,8 @@ Rectangle {
             font.pixelSize: 48
             font.bold: true
             color: Theme.primary
-            Layout.alignment: Qt.AlignHCenter
+            horizontalAlignment: Text.AlignHCenter
+            Layout.fillWidth: true
         }
         Label {
             objectName: "romHeading"
@@ -124,8 +126,8 @@ Rectangle {
             visible: panelModel.phase === "measuring"
             spacing: 6
             Layout.fillWidth: true
-            Layout.maximumWidth: 420
-            Layout.alignment: Qt.AlignHCenter
+            Layout.leftMargin: Math.max(0, (content.width - 420) / 2)
+            Layout.rightMargin: Math.max(0, (content.width - 420) / 2)
 
             ProgressBar {
                 objectName: "romProgress"
@@ -140,7 +142,8 @@ Rectangle {
                 text: panelModel.progress + "%"
                 color: Theme.inkMuted
                 font.pixelSize: 12
-                Layout.alignment: Qt.AlignHCenter
+                horizontalAlignment: Text.AlignHCenter
+                Layout.fillWidth: true
             }
         }
 
@@ -150,7 +153,7 @@ Rectangle {
             columns: 2
             columnSpacing: 24
             rowSpacing: 6
-            Layout.alignment: Qt.AlignHCenter
+            Layout.leftMargin: Math.max(0, (content.width - implicitWidth) / 2)
 
             Repeater {
                 model: panelModel.phase === "summary" ? panelModel.directions : null
@@ -183,7 +186,7 @@ Rectangle {
 
         RowLayout {
             spacing: 10
-            Layout.alignment: Qt.AlignHCenter
+            Layout.leftMargin: Math.max(0, (content.width - implicitWidth) / 2)
 
             AppButton {
                 objectName: "romCancelButton"

@@ -36,11 +36,9 @@ Item {
         ColumnLayout {
             spacing: 12
             Layout.fillWidth: true
-            Layout.maximumWidth: 720
             Layout.topMargin: 22
-            Layout.leftMargin: 18
-            Layout.rightMargin: 18
-            Layout.alignment: Qt.AlignHCenter
+            Layout.leftMargin: Math.max(18, (view.width - 720) / 2)
+            Layout.rightMargin: Math.max(18, (view.width - 720) / 2)
 
             // Qt 6.4's linter cannot see this file's ids from inside a component; they resolve at run time.
             // qmllint disable unqualified
