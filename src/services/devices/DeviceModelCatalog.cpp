@@ -69,7 +69,10 @@ QCoro::Task<DeviceCatalogSnapshot> DeviceModelCatalog::loadSnapshot()
         m_load = std::make_shared<SharedLoad>();
         startDetached(this, &DeviceModelCatalog::runLoad, m_source, m_load);
     }
-    co_return co_await SharedLoad::Awaiter {m_load};
+    // A named awaiter: GCC 12 mishandles a temporary awaiter that is ready at once.
+    SharedLoad::Awaiter awaiter {m_load};
+    DeviceCatalogSnapshot snapshot = co_await awaiter;
+    co_return snapshot;
 }
 
 QCoro::Task<> DeviceModelCatalog::runLoad(QPointer<DeviceModelCatalog> self,
