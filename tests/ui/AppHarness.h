@@ -3,16 +3,16 @@
 #include "ApplicationUi.h"
 #include "app/ApplicationServices.h"
 #include "time/VirtualTime.h"
+#include "virtual/VirtualSensor.h"
 
 #include <QQuickItem>
 #include <QTemporaryDir>
 
 #include <chrono>
 #include <memory>
+#include <vector>
 
 namespace corvanta {
-
-class VirtualSensor;
 
 /// The whole interface over the real services, with the bridge on a virtual central holding the demo
 /// QM-RT57, in virtual time and offscreen.
@@ -23,6 +23,8 @@ public:
         bool bound = false;
         /// Store a motion profile that already carries a measured range.
         bool measured = false;
+        /// More advertisers next to the demo population (another sensor, a foreign device).
+        std::vector<VirtualSensorConfig> extraDevices = {};
     };
 
     explicit AppHarness(Setup setup);

@@ -21,7 +21,7 @@ DiscoveredDeviceRow presentDiscoveredDevice(
         row.tagLabels = capabilityTagLabels(deviceTagsOf(*model));
     row.connecting = !connectingId.empty() && connectingId == device.id;
     row.trailing = row.connecting ? "连接中…" : row.recognised ? "→" : "✕";
-    row.enabled = connectingId.empty() && row.recognised;
+    row.enabled = connectingId.empty();
     if (!row.recognised)
         row.tooltip = "该设备未匹配到科梵达型号目录，暂不可连接";
     return row;

@@ -14,7 +14,8 @@ struct DiscoveredDeviceRow {
     /// The advertised name, or "未命名设备".
     std::string name;
     std::string icon;
-    /// False when no catalogue model matches the name: such a device cannot be connected here.
+    /// False when no catalogue model matches the name: such a device cannot be connected here and is
+    /// shown greyed.
     bool recognised = false;
     /// The model name (or "未能匹配到型号目录"), " · " and the short address (or identifier).
     std::string caption;
@@ -22,6 +23,8 @@ struct DiscoveredDeviceRow {
     bool connecting = false;
     /// "连接中…" while this device connects, else "→" or "✕".
     std::string trailing;
+    /// False while any device connects. An unrecognised row still reacts, to say why it cannot be
+    /// connected; its tooltip says it in short.
     bool enabled = false;
     std::string tooltip;
 };

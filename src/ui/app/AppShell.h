@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DeviceConnectionHub.h"
+#include "DeviceViewModel.h"
 #include "InitialRangePromptController.h"
 #include "TabBarModel.h"
 
@@ -29,6 +30,7 @@ class AppShell : public QObject {
     Q_PROPERTY(corvanta::TabBarModel* tabs READ tabs CONSTANT)
     Q_PROPERTY(corvanta::DeviceConnectionHub* connectionHub READ connectionHub CONSTANT)
     Q_PROPERTY(corvanta::InitialRangePromptController* prompt READ prompt CONSTANT)
+    Q_PROPERTY(corvanta::DeviceViewModel* deviceView READ deviceView CONSTANT)
     Q_PROPERTY(bool demo READ demo CONSTANT)
 
 public:
@@ -39,6 +41,7 @@ public:
         DeviceConnectionHub* connectionHub = nullptr;
         InitialRangePromptController* prompt = nullptr;
         bool demo = false;
+        DeviceViewModel* deviceView = nullptr;
     };
 
     explicit AppShell(Parts parts, QObject* parent = nullptr);
@@ -52,6 +55,7 @@ public:
     [[nodiscard]] TabBarModel* tabs() const { return m_parts.tabs; }
     [[nodiscard]] DeviceConnectionHub* connectionHub() const { return m_parts.connectionHub; }
     [[nodiscard]] InitialRangePromptController* prompt() const { return m_parts.prompt; }
+    [[nodiscard]] DeviceViewModel* deviceView() const { return m_parts.deviceView; }
     [[nodiscard]] bool demo() const { return m_parts.demo; }
 
     Q_INVOKABLE void navigate(const QString& address);

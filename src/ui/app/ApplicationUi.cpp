@@ -18,8 +18,11 @@ ApplicationUi::ApplicationUi(ApplicationServices& services, Delay& delay, bool d
     , m_tabs(std::make_unique<TabBarModel>(services.router()))
     , m_prompt(std::make_unique<InitialRangePromptController>(services.router(), services.installGuard(),
           m_port, [&profile = services.motionProfile()] { return profile.hasMeasuredRange(); }))
-    , m_shell(std::make_unique<AppShell>(AppShell::Parts {
-          &services.router(), &services.bootstrap(), m_tabs.get(), m_hub.get(), m_prompt.get(), demo}))
+    , m_deviceView(std::make_unique<DeviceViewModel>(DeviceViewModel::Services {m_port, services.workflow(),
+          services.deviceCatalog(), services.deviceLibrary(), services.boundDevice(), delay,
+          [&router = services.router()](const QString& path) { router.push(path); }}))
+    , m_shell(std::make_unique<AppShell>(AppShell::Parts {&services.router(), &services.bootstrap(),
+          m_tabs.get(), m_hub.get(), m_prompt.get(), demo, m_deviceView.get()}))
 {
 }
 

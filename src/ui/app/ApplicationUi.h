@@ -2,6 +2,7 @@
 
 #include "AppShell.h"
 #include "DeviceConnectionHub.h"
+#include "DeviceViewModel.h"
 #include "InitialRangePromptController.h"
 #include "ServiceDeviceConnectionPort.h"
 #include "TabBarModel.h"
@@ -37,12 +38,14 @@ public:
     [[nodiscard]] QQuickWindow* window() const { return m_window; }
     [[nodiscard]] AppShell& shell() { return *m_shell; }
     [[nodiscard]] InitialRangePromptController& prompt() { return *m_prompt; }
+    [[nodiscard]] DeviceViewModel& deviceView() { return *m_deviceView; }
 
 private:
     ServiceDeviceConnectionPort m_port;
     std::unique_ptr<DeviceConnectionHub> m_hub;
     std::unique_ptr<TabBarModel> m_tabs;
     std::unique_ptr<InitialRangePromptController> m_prompt;
+    std::unique_ptr<DeviceViewModel> m_deviceView;
     std::unique_ptr<AppShell> m_shell;
     // Declared last so it goes first: its items hold view-models subscribed to the parts above.
     QQmlApplicationEngine m_engine;

@@ -1,5 +1,6 @@
 import QtQuick
 import Corvanta.App
+import Corvanta.Devices
 
 // The page of the current route. A built page adds its entry to `pages` and its component below;
 // routes whose page is not built yet keep the placeholder. Pages get what they bind to from the shell
@@ -12,7 +13,9 @@ Item {
     /// The visible height of the page area, for pages that fill the window instead of scrolling.
     property int viewportHeight: 0
     /// The built pages by the route's page name.
-    readonly property var pages: ({})
+    readonly property var pages: ({
+            "DeviceView": deviceView
+        })
 
     implicitHeight: page.implicitHeight
 
@@ -31,6 +34,16 @@ Item {
             pageName: host.shell.routePage
             title: host.shell.routeTitle
             bottomSpace: host.bottomSpace
+        }
+    }
+    Component {
+        id: deviceView
+
+        DeviceView {
+            model: host.shell.deviceView
+            bottomSpace: host.bottomSpace
+            // Its dialogs keep the first-run prompt out of the way, as the switch dialog does.
+            onOverlayOpenChanged: host.shell.prompt.blockingOverlayVisible = overlayOpen
         }
     }
     // qmllint enable unqualified

@@ -126,7 +126,7 @@ TEST(DeviceCard, ActionsWaitForTheRunningPageOperation)
     EXPECT_FALSE(leaving.unbindEnabled || leaving.activateEnabled);
 }
 
-TEST(DiscoveredDeviceRow, OnlyRecognisedDevicesCanBeChosen)
+TEST(DiscoveredDeviceRow, UnrecognisedDevicesAreMarkedAndEveryRowWaitsForARunningConnect)
 {
     const auto catalog = builtinDeviceCatalog();
     const auto known = presentDiscoveredDevice(
@@ -137,7 +137,8 @@ TEST(DiscoveredDeviceRow, OnlyRecognisedDevicesCanBeChosen)
     EXPECT_EQ(known.tagLabels, std::vector<std::string> {"姿态传感"});
 
     const auto stranger = presentDiscoveredDevice({"id-2", std::nullopt, ""}, nullptr, "");
-    EXPECT_FALSE(stranger.enabled);
+    EXPECT_FALSE(stranger.recognised);
+    EXPECT_EQ(stranger.icon, "📡");
     EXPECT_EQ(stranger.name, "未命名设备");
     EXPECT_EQ(stranger.caption, "未能匹配到型号目录 · id-2");
     EXPECT_EQ(stranger.trailing, "✕");
@@ -148,6 +149,7 @@ TEST(DiscoveredDeviceRow, OnlyRecognisedDevicesCanBeChosen)
     EXPECT_TRUE(busy.connecting);
     EXPECT_EQ(busy.trailing, "连接中…");
     EXPECT_FALSE(busy.enabled);
+    EXPECT_FALSE(presentDiscoveredDevice({"id-2", std::nullopt, "QM-X"}, nullptr, "id-1").enabled);
 }
 
 } // namespace
