@@ -276,23 +276,25 @@ TEST(DeviceView, EntryDialogsShowTheirDeviceAndTheFirmwareCheckSendsNothing)
     EXPECT_EQ(app.sensor().receivedWrites().size(), writesBefore);
 }
 
-TEST(DeviceView, PageActionsAreReachableThroughTheAccessibilityTreeByTheirTexts)
+TEST(DeviceView, PageActionsAreFoundInTheAccessibilityTreeByTheirTextsAndWorkFromTheKeyboard)
 {
-    // As with a screen reader running: controls connect their press actions only while it is active.
-    QAccessible::setActive(true);
     AppHarness app({true, true});
     app.start();
     app.advance(kConnectTime);
     QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&app.window());
     ASSERT_NE(root, nullptr);
-    for (const char* text : {"全部游戏 →", "连接新设备", "重命名", "固件", "说明书", "故障自检", "解绑"})
-        EXPECT_NE(findAccessible(root, QAccessible::Button, QString::fromUtf8(text)), nullptr) << text;
+    for (const char* text : {"全部游戏 →", "连接新设备", "重命名", "固件", "说明书", "故障自检", "解绑"}) {
+        auto* button = findAccessible(root, QAccessible::Button, QString::fromUtf8(text));
+        ASSERT_NE(button, nullptr) << text;
+        auto* item = qobject_cast<QQuickItem*>(button->object());
+        ASSERT_NE(item, nullptr) << text;
+        EXPECT_TRUE(item->activeFocusOnTab()) << text;
+    }
 
-    auto* connectNew = findAccessible(root, QAccessible::Button, QStringLiteral("连接新设备"));
-    ASSERT_NE(connectNew, nullptr);
-    ASSERT_NE(connectNew->actionInterface(), nullptr);
-    connectNew->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    app.advance(0ms);
+    auto* connectNew = qobject_cast<QQuickItem*>(
+        findAccessible(root, QAccessible::Button, QStringLiteral("连接新设备"))->object());
+    connectNew->forceActiveFocus(Qt::TabFocusReason);
+    app.pressKey(Qt::Key_Space);
     ASSERT_TRUE(app.isShown(QStringLiteral("deviceConnectDialog")));
     EXPECT_TRUE(app.isShown(QStringLiteral("connectSwitchNote")));
     // Escape closes the dialog, and only the dialog.
@@ -300,12 +302,11 @@ TEST(DeviceView, PageActionsAreReachableThroughTheAccessibilityTreeByTheirTexts)
     EXPECT_FALSE(app.isShown(QStringLiteral("deviceConnectDialog")));
     EXPECT_EQ(app.ui().shell().routePage(), QStringLiteral("DeviceView"));
 
-    auto* allGames = findAccessible(root, QAccessible::Button, QStringLiteral("全部游戏 →"));
-    ASSERT_NE(allGames, nullptr);
-    allGames->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    app.advance(0ms);
+    auto* allGames = qobject_cast<QQuickItem*>(
+        findAccessible(root, QAccessible::Button, QStringLiteral("全部游戏 →"))->object());
+    allGames->forceActiveFocus(Qt::TabFocusReason);
+    app.pressKey(Qt::Key_Space);
     EXPECT_EQ(app.ui().shell().routePath(), QStringLiteral("/games"));
-    QAccessible::setActive(false);
 }
 
 } // namespace
