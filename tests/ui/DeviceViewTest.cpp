@@ -309,5 +309,42 @@ TEST(DeviceView, PageActionsAreFoundInTheAccessibilityTreeByTheirTextsAndWorkFro
     EXPECT_EQ(app.ui().shell().routePath(), QStringLiteral("/games"));
 }
 
+TEST(DeviceView, CardsReflowIntoUpToThreeColumnsWithoutClipping)
+{
+    AppHarness app({false, true});
+    seedLibrary(app,
+        {wristEntry(kDemoId, "主手环", false, 1), wristEntry(kSecondId, "备用手环", false, 2),
+            wristEntry(kForeignId, "书房里那只很久以前买的训练手环", false, 3)});
+    app.start();
+    struct Case {
+        int width;
+        int columns;
+    };
+    for (const Case c : {Case {600, 1}, Case {900, 2}, Case {1100, 3}, Case {1920, 3}, Case {2560, 3}}) {
+        app.window().resize(c.width, 900);
+        app.advance(0ms);
+        auto* grid = app.item(QStringLiteral("deviceGrid"));
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->property("columns").toInt(), c.columns) << c.width;
+        for (const auto& id : {kDemoId, kSecondId, kForeignId}) {
+            auto* card = app.item(name("deviceCard_", id));
+            ASSERT_NE(card, nullptr);
+            EXPECT_GE(card->width(), 300.0) << c.width;
+            EXPECT_LE(card->x() + card->width(), grid->width() + 0.5) << c.width;
+            // Every action of the card lies inside the card.
+            auto* unbind = app.item(name("unbind_", id));
+            const QPointF corner = unbind->mapToItem(card, QPointF(unbind->width(), unbind->height()));
+            EXPECT_LE(corner.x(), card->width()) << c.width;
+            EXPECT_LE(corner.y(), card->height()) << c.width;
+        }
+    }
+    app.window().resize(1100, 720);
+    app.advance(0ms);
+    app.saveScreenshot(QStringLiteral("device-page-1100"));
+    app.window().resize(2560, 1440);
+    app.advance(0ms);
+    app.saveScreenshot(QStringLiteral("device-page-2560"));
+}
+
 } // namespace
 } // namespace corvanta

@@ -145,14 +145,15 @@ ColumnLayout {
                 }
             }
 
-            GridLayout {
+            Flow {
                 id: grid
                 objectName: "deviceGrid"
-                visible: page.model.deviceCount > 0
                 // Cards are at least 300 px wide: one column on narrow windows, up to three on wide ones.
-                columns: Math.max(1, Math.min(3, Math.floor((page.columnWidth + columnSpacing) / (300 + columnSpacing))))
-                columnSpacing: 16
-                rowSpacing: 16
+                readonly property int columns: Math.max(1, Math.min(3, Math.floor((page.columnWidth + spacing) / (300 + spacing))))
+                readonly property real cardWidth: (page.columnWidth - (columns - 1) * spacing) / columns
+
+                visible: page.model.deviceCount > 0
+                spacing: 16
                 Layout.fillWidth: true
 
                 Repeater {
@@ -160,17 +161,14 @@ ColumnLayout {
                     // Wired here rather than in the delegate, which sees only its own model row.
                     onItemAdded: (index, item) => {
                         const card = item as DeviceCardDelegate;
+                        card.width = Qt.binding(() => grid.cardWidth);
                         card.activateRequested.connect(deviceId => page.model.activate(deviceId));
                         card.reconnectRequested.connect(() => page.model.reconnect());
                         card.unbindRequested.connect(deviceId => page.model.requestUnbind(deviceId));
                         card.dialogRequested.connect((kind, deviceId) => page.model.openDialog(kind, deviceId));
                     }
 
-                    delegate: DeviceCardDelegate {
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: 1
-                        Layout.alignment: Qt.AlignTop
-                    }
+                    delegate: DeviceCardDelegate {}
                 }
             }
         }
