@@ -71,6 +71,13 @@ bool enabled(AppHarness& app, const QString& objectName)
     return item != nullptr && item->isEnabled();
 }
 
+/// Renders a frame, which lays out what became visible since the last one: a Flow places a button that
+/// has just appeared only while polishing, and a click before that would land on its neighbour.
+void renderFrame(AppHarness& app)
+{
+    [[maybe_unused]] const QImage frame = app.window().grabWindow();
+}
+
 /// The first node of the accessibility tree below `root` with this role and name.
 QAccessibleInterface* findAccessible(QAccessibleInterface* root, QAccessible::Role role, const QString& text)
 {
@@ -218,6 +225,56 @@ TEST(DeviceView, ActivatingAnotherSensorSwitchesToItAndHoldsThePageMeanwhile)
     EXPECT_EQ(stored[1].alias, "备用手环");
     EXPECT_TRUE(enabled(app, name("activate_", kDemoId)));
     EXPECT_TRUE(enabled(app, QStringLiteral("connectNewButton")));
+}
+
+TEST(DeviceView, FailedActivationShowsTheWorkflowErrorAndLeavesTheLibraryAlone)
+{
+    const QString goneId = QStringLiteral("C4:7F:51:A1:B2:09");
+    AppHarness app({true, true});
+    seedLibrary(app, {wristEntry(kDemoId, "主手环", true, 1), wristEntry(goneId, "借出的手环", false, 2)});
+    app.start();
+    app.advance(kConnectTime);
+    const QString before = *app.services().store().get(QString::fromLatin1(DeviceLibraryStore::kStorageKey));
+
+    app.click(name("activate_", goneId));
+    for (int i = 0; i < 120 && app.text(name("activate_", goneId)) != QStringLiteral("激活连接"); ++i)
+        app.advance(500ms);
+    EXPECT_EQ(
+        app.text(QStringLiteral("deviceError")), QStringLiteral("扫描结果中未找到目标 QM-RT57，请重新扫描"));
+    EXPECT_TRUE(app.text(QStringLiteral("deviceNotice")).isEmpty());
+    // The switch fell back to the sensor that was bound before.
+    ASSERT_TRUE(app.services().workflow().getSnapshot().binding.has_value());
+    EXPECT_EQ(app.services().workflow().getSnapshot().binding->deviceId, kDemoId);
+    EXPECT_EQ(app.services().store().get(QString::fromLatin1(DeviceLibraryStore::kStorageKey)), before);
+}
+
+TEST(DeviceView, GivenUpSensorOffersReconnectOnItsCard)
+{
+    AppHarness app({true, true});
+    seedLibrary(app, {wristEntry(kDemoId, "主手环", true, 1)});
+    app.sensor().setAdvertising(false);
+    app.start();
+    for (int i = 0;
+         i < 60 && app.services().workflow().getSnapshot().reconnectState != QLatin1String("waiting-user");
+         ++i)
+        app.advance(1000ms);
+    EXPECT_EQ(app.text(QStringLiteral("cardRuntime")), QStringLiteral("离线"));
+    EXPECT_EQ(app.text(QStringLiteral("waitingMessage")),
+        QStringLiteral("未能连接训练设备，请点击右上角设备状态重新连接或更换设备。"));
+    ASSERT_TRUE(app.isShown(name("reconnect_", kDemoId)));
+    EXPECT_FALSE(app.isShown(QStringLiteral("cardBattery")));
+
+    app.sensor().setAdvertising(true);
+    renderFrame(app);
+    app.click(name("reconnect_", kDemoId));
+    EXPECT_EQ(app.text(QStringLiteral("cardRuntime")), QStringLiteral("连接中…"));
+    EXPECT_FALSE(enabled(app, name("rename_", kDemoId)));
+    for (int i = 0; i < 60 && app.text(QStringLiteral("deviceNotice")).isEmpty(); ++i)
+        app.advance(500ms);
+    EXPECT_EQ(app.text(QStringLiteral("deviceNotice")), QStringLiteral("已开始重新连接当前设备。"));
+    app.advance(kConnectTime);
+    EXPECT_EQ(app.text(QStringLiteral("cardRuntime")), QStringLiteral("在线"));
+    EXPECT_TRUE(enabled(app, name("rename_", kDemoId)));
 }
 
 TEST(DeviceView, SensorOutsideTheCatalogueIsListedButRefused)

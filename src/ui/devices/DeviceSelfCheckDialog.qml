@@ -38,7 +38,8 @@ AppDialog {
 
         Label {
             text: "💡"
-            Layout.alignment: Qt.AlignTop
+            verticalAlignment: Text.AlignTop
+            Layout.fillHeight: true
             Accessible.ignored: true
         }
         Label {

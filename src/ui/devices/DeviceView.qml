@@ -60,7 +60,7 @@ ColumnLayout {
         spacing: 18
         Layout.preferredWidth: page.columnWidth
         Layout.maximumWidth: page.columnWidth
-        Layout.alignment: Qt.AlignHCenter
+        Layout.leftMargin: (page.width - page.columnWidth) / 2
         Layout.topMargin: 22
 
         Label {
@@ -239,7 +239,8 @@ ColumnLayout {
                     text: "ⓘ"
                     color: Theme.primary
                     font.pixelSize: 20
-                    Layout.alignment: Qt.AlignTop
+                    verticalAlignment: Text.AlignTop
+                    Layout.fillHeight: true
                     Accessible.ignored: true
                 }
                 ColumnLayout {

@@ -28,19 +28,24 @@ ColumnLayout {
             Accessible.role: Accessible.ListItem
             Accessible.name: (index + 1) + ". " + (titled ? modelData.title + "：" + modelData.detail : modelData)
 
-            Label {
-                text: step.index + 1
-                color: "white"
-                font.pixelSize: 12
-                font.bold: true
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
+            // The number stays at the top of a step whose text wraps.
+            Item {
                 Layout.preferredWidth: 22
-                Layout.preferredHeight: 22
-                Layout.alignment: Qt.AlignTop
-                background: Rectangle {
-                    radius: 11
-                    color: Theme.primary
+                Layout.fillHeight: true
+
+                Label {
+                    width: 22
+                    height: 22
+                    text: step.index + 1
+                    color: "white"
+                    font.pixelSize: 12
+                    font.bold: true
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    background: Rectangle {
+                        radius: 11
+                        color: Theme.primary
+                    }
                 }
             }
             ColumnLayout {
