@@ -56,6 +56,8 @@ AppHarness::AppHarness(Setup setup)
     }
     auto central = VirtualCentral::createDemo(m_time, m_time, std::make_shared<LiveMotion>(0.0));
     m_sensor = central->device(QString::fromLatin1(VirtualCentral::kDemoSensorId));
+    for (auto& config : setup.extraDevices)
+        central->addDevice(std::move(config));
     ApplicationServices::Options options;
     options.host = SensorHost::Desktop;
     options.demo = true;

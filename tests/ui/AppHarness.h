@@ -3,6 +3,7 @@
 #include "ApplicationUi.h"
 #include "app/ApplicationServices.h"
 #include "time/VirtualTime.h"
+#include "virtual/VirtualSensor.h"
 
 #include <QQuickItem>
 #include <QTemporaryDir>
@@ -10,10 +11,9 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace corvanta {
-
-class VirtualSensor;
 
 /// The whole interface over the real services, with the bridge on a virtual central holding the demo
 /// QM-RT57, in virtual time and offscreen.
@@ -26,6 +26,8 @@ public:
         bool measured = false;
         /// The demo wrist moves by itself, within this range, as the pages ask.
         std::optional<DirectionalRange> autoplayRange {};
+        /// More advertisers next to the demo population (another sensor, a foreign device).
+        std::vector<VirtualSensorConfig> extraDevices = {};
     };
 
     explicit AppHarness(Setup setup);

@@ -1,5 +1,6 @@
 #include "app/ApplicationServices.h"
 
+#include "devices/DeviceCatalogSource.h"
 #include "host/DesktopAppActivityMonitor.h"
 #include "virtual/WristAutoplay.h"
 
@@ -33,6 +34,10 @@ ApplicationServices::ApplicationServices(Options options, Delay& delay, Clock& c
         = std::make_unique<ConnectionWorkflow>(*m_sensor, DeviceBindingRepository(*m_store), delay, clock);
     m_motionProfile = std::make_unique<MotionProfileService>(MotionProfileRepository(*m_store), clock,
         [sensor = m_sensor.get()](const MotionConfig& config) { sensor->updateMotionConfig(config); });
+    m_deviceCatalog = std::make_unique<DeviceModelCatalog>(std::make_unique<BuiltinDeviceCatalogSource>());
+    // The library is a store of its own over the same key-value storage, created with the catalogue.
+    m_deviceLibrary = std::make_unique<DeviceLibraryStore>(*m_store, clock);
+    m_boundDevice = std::make_unique<BoundDevice>(*m_workflow, *m_deviceCatalog, *m_deviceLibrary);
     m_installGuard = std::make_unique<InstallSafetyGuard>();
 
     m_bootstrap = std::make_unique<ApplicationBootstrap>();
@@ -78,6 +83,13 @@ void ApplicationServices::defineStartUpSequence()
     m_bootstrap->addStep(
         QStringLiteral("connection-workflow"), [workflow = m_workflow.get()]() -> QCoro::Task<> {
             workflow->initialize();
+            co_return;
+        });
+    m_bootstrap->addStep(QStringLiteral("device-catalog"),
+        [catalog = m_deviceCatalog.get()]() -> QCoro::Task<> { co_await catalog->loadSnapshot(); });
+    m_bootstrap->addStep(
+        QStringLiteral("device-library"), [library = m_deviceLibrary.get()]() -> QCoro::Task<> {
+            library->load();
             co_return;
         });
     // Not awaited: start-up finishes while the bound sensor is still being searched for.

@@ -4,6 +4,9 @@
 #include "app/Router.h"
 #include "connection/ConnectionWorkflow.h"
 #include "guidance/WristGuidanceService.h"
+#include "devices/BoundDevice.h"
+#include "devices/DeviceLibraryStore.h"
+#include "devices/DeviceModelCatalog.h"
 #include "host/AppActivityMonitor.h"
 #include "host/BackButtonController.h"
 #include "host/TrainingModeController.h"
@@ -65,6 +68,9 @@ public:
     [[nodiscard]] ConnectionWorkflow& workflow() { return *m_workflow; }
     [[nodiscard]] MotionProfileService& motionProfile() { return *m_motionProfile; }
     [[nodiscard]] WristGuidanceService& guidance() { return *m_guidance; }
+    [[nodiscard]] DeviceModelCatalog& deviceCatalog() { return *m_deviceCatalog; }
+    [[nodiscard]] DeviceLibraryStore& deviceLibrary() { return *m_deviceLibrary; }
+    [[nodiscard]] BoundDevice& boundDevice() { return *m_boundDevice; }
     [[nodiscard]] InstallSafetyGuard& installGuard() { return *m_installGuard; }
     [[nodiscard]] ApplicationBootstrap& bootstrap() { return *m_bootstrap; }
     [[nodiscard]] Router& router() { return *m_router; }
@@ -89,6 +95,9 @@ private:
     std::unique_ptr<KeyValueStore> m_store;
     std::unique_ptr<ConnectionWorkflow> m_workflow;
     std::unique_ptr<MotionProfileService> m_motionProfile;
+    std::unique_ptr<DeviceModelCatalog> m_deviceCatalog;
+    std::unique_ptr<DeviceLibraryStore> m_deviceLibrary;
+    std::unique_ptr<BoundDevice> m_boundDevice;
     std::unique_ptr<InstallSafetyGuard> m_installGuard;
     std::unique_ptr<ApplicationBootstrap> m_bootstrap;
     std::unique_ptr<Router> m_router;

@@ -2,6 +2,7 @@
 
 #include "CalibrationHub.h"
 #include "DeviceConnectionHub.h"
+#include "DeviceViewModel.h"
 #include "InitialRangePromptController.h"
 #include "TabBarModel.h"
 
@@ -31,6 +32,7 @@ class AppShell : public QObject {
     Q_PROPERTY(corvanta::DeviceConnectionHub* connectionHub READ connectionHub CONSTANT)
     Q_PROPERTY(corvanta::InitialRangePromptController* prompt READ prompt CONSTANT)
     Q_PROPERTY(corvanta::CalibrationHub* calibrationHub READ calibrationHub CONSTANT)
+    Q_PROPERTY(corvanta::DeviceViewModel* deviceView READ deviceView CONSTANT)
     Q_PROPERTY(bool demo READ demo CONSTANT)
 
 public:
@@ -42,6 +44,7 @@ public:
         InitialRangePromptController* prompt = nullptr;
         bool demo = false;
         CalibrationHub* calibrationHub = nullptr;
+        DeviceViewModel* deviceView = nullptr;
     };
 
     explicit AppShell(Parts parts, QObject* parent = nullptr);
@@ -55,6 +58,7 @@ public:
     [[nodiscard]] TabBarModel* tabs() const { return m_parts.tabs; }
     [[nodiscard]] DeviceConnectionHub* connectionHub() const { return m_parts.connectionHub; }
     [[nodiscard]] InitialRangePromptController* prompt() const { return m_parts.prompt; }
+    [[nodiscard]] DeviceViewModel* deviceView() const { return m_parts.deviceView; }
     [[nodiscard]] bool demo() const { return m_parts.demo; }
     [[nodiscard]] CalibrationHub* calibrationHub() const { return m_parts.calibrationHub; }
 

@@ -22,8 +22,11 @@ ApplicationUi::ApplicationUi(ApplicationServices& services, Delay& delay, Clock&
     , m_calibrationHub(std::make_unique<CalibrationHub>(
           CalibrationHub::Parts {&services.sensor(), &services.motionProfile(), &services.guidance(),
               &services.installGuard(), &services.router(), &delay, &clock}))
+    , m_deviceView(std::make_unique<DeviceViewModel>(DeviceViewModel::Services {m_port, services.workflow(),
+          services.deviceCatalog(), services.deviceLibrary(), services.boundDevice(), delay,
+          [&router = services.router()](const QString& path) { router.push(path); }}))
     , m_shell(std::make_unique<AppShell>(AppShell::Parts {&services.router(), &services.bootstrap(),
-          m_tabs.get(), m_hub.get(), m_prompt.get(), demo, m_calibrationHub.get()}))
+          m_tabs.get(), m_hub.get(), m_prompt.get(), demo, m_calibrationHub.get(), m_deviceView.get()}))
 {
 }
 

@@ -3,6 +3,7 @@
 #include "AppShell.h"
 #include "CalibrationHub.h"
 #include "DeviceConnectionHub.h"
+#include "DeviceViewModel.h"
 #include "InitialRangePromptController.h"
 #include "ServiceDeviceConnectionPort.h"
 #include "TabBarModel.h"
@@ -39,6 +40,7 @@ public:
     [[nodiscard]] QQuickWindow* window() const { return m_window; }
     [[nodiscard]] AppShell& shell() { return *m_shell; }
     [[nodiscard]] InitialRangePromptController& prompt() { return *m_prompt; }
+    [[nodiscard]] DeviceViewModel& deviceView() { return *m_deviceView; }
 
 private:
     ServiceDeviceConnectionPort m_port;
@@ -46,6 +48,7 @@ private:
     std::unique_ptr<TabBarModel> m_tabs;
     std::unique_ptr<InitialRangePromptController> m_prompt;
     std::unique_ptr<CalibrationHub> m_calibrationHub;
+    std::unique_ptr<DeviceViewModel> m_deviceView;
     std::unique_ptr<AppShell> m_shell;
     // Declared last so it goes first: its items hold view-models subscribed to the parts above.
     QQmlApplicationEngine m_engine;

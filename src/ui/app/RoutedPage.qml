@@ -1,8 +1,9 @@
 import QtQuick
 import Corvanta.App
 import Corvanta.Profile
+import Corvanta.Devices
 
-// The page of the current route. A built page adds its case to `componentFor` and its component below;
+// The page of the current route. A built page adds its entry to `pages` and its component below;
 // routes whose page is not built yet keep the placeholder. Pages get what they bind to from the shell
 // and leave `bottomSpace` free below their content so the tab bar never covers it.
 Item {
@@ -13,22 +14,18 @@ Item {
     /// The visible height of the page area, for pages that fill the window instead of scrolling.
     property int viewportHeight: 0
 
-    /// The built page of the route's page name.
-    function componentFor(pageName: string): Component {
-        switch (pageName) {
-        case "RomCalibrationView":
-            return romCalibration;
-        default:
-            return placeholder;
-        }
-    }
+    /// The built pages by the route's page name.
+    readonly property var pages: ({
+            "DeviceView": deviceView,
+            "RomCalibrationView": romCalibration
+        })
 
     implicitHeight: page.implicitHeight
 
     Loader {
         id: page
         width: host.width
-        sourceComponent: host.componentFor(host.shell.routePage)
+        sourceComponent: host.pages[host.shell.routePage] || placeholder
     }
 
     // Qt 6.4's linter cannot see this file's ids from inside a component; they resolve at run time.
@@ -49,6 +46,17 @@ Item {
         RomCalibrationView {
             hub: host.shell.calibrationHub
             bottomSpace: host.bottomSpace
+        }
+    }
+
+    Component {
+        id: deviceView
+
+        DeviceView {
+            model: host.shell.deviceView
+            bottomSpace: host.bottomSpace
+            // Its dialogs keep the first-run prompt out of the way, as the switch dialog does.
+            onOverlayOpenChanged: host.shell.prompt.blockingOverlayVisible = overlayOpen
         }
     }
     // qmllint enable unqualified

@@ -14,6 +14,10 @@ QtObject {
     readonly property color accent: "#2aab6b"
     readonly property color danger: "#cc3340"
     readonly property color backdrop: "#8c0b1426"
+    // The accent darkened for text and for white text on it (5.3 : 1 against white).
+    readonly property color accentText: "#1d7a4c"
+    // A pale primary for tag chips and quiet panels.
+    readonly property color primarySoft: "#e8effb"
 
     // The brand gradient runs at 135 degrees; QML gradients are axis-aligned, so users rotate it.
     readonly property var brandStops: [

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "devices/DeviceCatalogSnapshot.h"
+
+#include <QCoroTask>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corvanta {
+
+class ConnectionWorkflow;
+class DeviceLibraryStore;
+class DeviceModelCatalog;
+
+/// The device facts stored with a training record.
+struct BoundDeviceDescription {
+    std::string modelId;
+    std::string modelName;
+    std::vector<std::string> capabilityTags;
+
+    friend bool operator==(const BoundDeviceDescription&, const BoundDeviceDescription&) = default;
+};
+
+/// Ties the connection workflow's binding to the model catalogue and the device library.
+class BoundDevice {
+public:
+    /// All three must outlive this object and the operations it starts.
+    BoundDevice(ConnectionWorkflow& workflow, DeviceModelCatalog& catalog, DeviceLibraryStore& library);
+
+    /// The catalogue model matching the bound device's name; none without a binding or a match.
+    QCoro::Task<std::optional<DeviceModel>> resolveBoundDeviceModel();
+    /// That model's id, name and capability tags, or none.
+    QCoro::Task<std::optional<BoundDeviceDescription>> describeBoundDevice();
+    /// Records the bound device, with its model, as the library's active entry; nothing without a
+    /// binding.
+    QCoro::Task<> syncActiveDeviceToLibrary();
+
+private:
+    ConnectionWorkflow& m_workflow;
+    DeviceModelCatalog& m_catalog;
+    DeviceLibraryStore& m_library;
+};
+
+} // namespace corvanta
