@@ -121,8 +121,10 @@ int main(int argc, char** argv)
         {corvanta::defaultSensorHost(), options.demo, dataDirectory, &windowSource, nullptr}, time, time);
     corvanta::ApplicationUi ui(services, time, options.demo);
     auto* window = ui.load();
-    if (window == nullptr)
+    if (window == nullptr) {
+        std::fprintf(stderr, "%s\n", qPrintable(ui.loadFailure()));
         return 1;
+    }
     windowSource.setWindow(window);
     reportFirstFrame(*window);
 

@@ -70,8 +70,8 @@ Item {
         anchors.topMargin: 8
         anchors.rightMargin: 10
         z: Theme.zStatus
-        // The first-run prompt steps aside while a device dialog is open.
-        onSwitchDialogOpenChanged: root.shell.prompt.blockingOverlayVisible = switchDialogOpen
+        // The first-run prompt steps aside while any device dialog is open.
+        onModalOpenChanged: root.shell.prompt.blockingOverlayVisible = modalOpen
     }
 
     Item {

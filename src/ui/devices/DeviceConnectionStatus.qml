@@ -14,6 +14,7 @@ Item {
     property bool compact: false
     readonly property DeviceConnectionStatusModel model: statusModel
     readonly property bool switchDialogOpen: statusModel.switchDialogOpen
+    readonly property bool modalOpen: statusModel.modalOpen
 
     implicitWidth: pill.implicitWidth
     implicitHeight: pill.implicitHeight
@@ -97,10 +98,12 @@ Item {
                 }
             }
             Label {
+                objectName: "statusChevron"
                 text: "▲"
                 font.pixelSize: 9
                 color: Theme.inkMuted
-                rotation: statusModel.menuOpen ? 0 : 180
+                // "▲" while closed, turned over while the menu is open.
+                rotation: statusModel.menuOpen ? 180 : 0
             }
         }
     }
