@@ -60,6 +60,11 @@ AppHarness::AppHarness(Setup setup)
     }
     auto central = VirtualCentral::createDemo(m_time, m_time, std::make_shared<LiveMotion>(0.0));
     m_sensor = central->device(QString::fromLatin1(VirtualCentral::kDemoSensorId));
+    if (setup.secondSensor) {
+        central->addDevice({.id = QString::fromLatin1(kSecondSensorId),
+            .name = QStringLiteral("QM-RT57-C3D4"),
+            .address = QString::fromLatin1(kSecondSensorId)});
+    }
     ApplicationServices::Options options;
     options.host = SensorHost::Desktop;
     options.demo = true;

@@ -23,7 +23,11 @@ public:
         bool bound = false;
         /// Store a motion profile that already carries a measured range.
         bool measured = false;
+        /// A second QM-RT57 on the air ("QM-RT57-C3D4", kSecondSensorId), so that a user must choose.
+        bool secondSensor = false;
     };
+
+    static constexpr char kSecondSensorId[] = "C4:7F:51:C3:D4:02";
 
     explicit AppHarness(Setup setup);
     ~AppHarness();

@@ -349,7 +349,8 @@ public:
 
     QCoro::Task<bool> isPoweredOn() override
     {
-        const QBluetoothLocalDevice local = m_address.isNull() ? QBluetoothLocalDevice() : QBluetoothLocalDevice(m_address);
+        const QBluetoothLocalDevice local
+            = m_address.isNull() ? QBluetoothLocalDevice() : QBluetoothLocalDevice(m_address);
         co_return local.isValid() && local.hostMode() != QBluetoothLocalDevice::HostPoweredOff;
     }
 

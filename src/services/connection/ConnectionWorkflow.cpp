@@ -1,7 +1,7 @@
 #include "connection/ConnectionWorkflow.h"
 
-#include "SnapshotPublisher.h"
 #include "SensorTransportError.h"
+#include "SnapshotPublisher.h"
 #include "sensor/DetachedTask.h"
 #include "sensor/SensorService.h"
 #include "sensor/SensorSnapshot.h"

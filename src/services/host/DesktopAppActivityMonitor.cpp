@@ -30,7 +30,8 @@ std::function<void()> DesktopAppActivityMonitor::onActiveChanged(std::function<v
         callback(false);
         return [] {};
     }
-    auto unsubscribe = std::make_shared<std::function<void()>>(m_callbacks.subscribe(std::move(callback), m_active));
+    auto unsubscribe
+        = std::make_shared<std::function<void()>>(m_callbacks.subscribe(std::move(callback), m_active));
     if (!m_monitoring)
         startMonitoring();
     return [self = QPointer<DesktopAppActivityMonitor>(this), unsubscribe] {

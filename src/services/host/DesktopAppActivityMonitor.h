@@ -1,8 +1,8 @@
 #pragma once
 
+#include "SnapshotPublisher.h"
 #include "host/AppActivityMonitor.h"
 #include "host/WindowActivitySource.h"
-#include "SnapshotPublisher.h"
 
 #include <QCoroTask>
 #include <QObject>

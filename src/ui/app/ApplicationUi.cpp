@@ -28,10 +28,11 @@ ApplicationUi::~ApplicationUi() = default;
 QQuickWindow* ApplicationUi::load(const QUrl& mainQml)
 {
     m_loadErrors.clear();
-    const auto collect = QObject::connect(&m_engine, &QQmlEngine::warnings, [this](const QList<QQmlError>& errors) {
-        for (const QQmlError& error : errors)
-            m_loadErrors.push_back(error.toString());
-    });
+    const auto collect
+        = QObject::connect(&m_engine, &QQmlEngine::warnings, [this](const QList<QQmlError>& errors) {
+              for (const QQmlError& error : errors)
+                  m_loadErrors.push_back(error.toString());
+          });
     m_engine.addImportPath(QStringLiteral("qrc:/"));
     m_engine.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(m_shell.get())}});
     m_engine.load(mainQml);

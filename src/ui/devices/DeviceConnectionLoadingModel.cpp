@@ -15,8 +15,9 @@ DeviceConnectionLoadingModel::DeviceConnectionLoadingModel(QObject* parent)
 void DeviceConnectionLoadingModel::attach()
 {
     // The sensor first: a workflow that ends reads the sensor state of that moment.
-    keepSubscription(hub()->port().onSensorStatus(
-        [this](const SensorStatus& status) { m_sensorConnected = status.state == QLatin1String("connected"); }));
+    keepSubscription(hub()->port().onSensorStatus([this](const SensorStatus& status) {
+        m_sensorConnected = status.state == QLatin1String("connected");
+    }));
     keepSubscription(
         hub()->port().onWorkflowStatus([this](const WorkflowStatus& status) { handle(status); }));
 }

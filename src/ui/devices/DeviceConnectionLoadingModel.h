@@ -13,8 +13,8 @@ namespace corvanta {
 
 /// View-model of the connection toast: progress of the start-up connect and of a manual reconnect, and a
 /// short confirmation once such a connect ends with the sensor connected. A connect that a device search,
-/// a forget or a manual disconnect cancelled just hides the toast. Runtime reconnects and device switches stay out of
-/// the toast; the status pill shows those.
+/// a forget or a manual disconnect cancelled just hides the toast. Runtime reconnects and device switches
+/// stay out of the toast; the status pill shows those.
 class DeviceConnectionLoadingModel : public corvanta::DeviceHubModel {
     Q_OBJECT
     QML_ELEMENT
