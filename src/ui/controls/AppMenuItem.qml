@@ -35,12 +35,14 @@ MenuItem {
         radius: Theme.radiusSmall - 4
         color: !item.enabled ? "transparent"
              : item.down ? (item.tone === "danger" ? Qt.darker(Theme.dangerHover, 1.04) : Theme.pressedSurface)
-             : item.hovered || item.visualFocus ? (item.tone === "danger" ? Theme.dangerHover : Theme.hoverSurface)
+             : item.hovered || item.activeFocus ? (item.tone === "danger" ? Theme.dangerHover : Theme.hoverSurface)
              : "transparent"
 
+        // A menu opened from the keyboard gives its first item the focus without a keyboard reason, so
+        // the ring follows the focus itself here.
         FocusRing {
             anchors.margins: 0
-            shown: item.visualFocus
+            shown: item.activeFocus
             cornerRadius: parent.radius
         }
     }
