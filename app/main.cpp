@@ -156,8 +156,10 @@ int main(int argc, char** argv)
     corvanta::ApplicationServices services(std::move(serviceOptions), time, time);
     corvanta::ApplicationUi ui(services, time, time, options.demo);
     auto* window = ui.load();
-    if (window == nullptr)
+    if (window == nullptr) {
+        std::fprintf(stderr, "%s\n", qPrintable(ui.loadFailure()));
         return 1;
+    }
     windowSource.setWindow(window);
     reportFirstFrame(*window);
 

@@ -58,6 +58,11 @@ AppHarness::AppHarness(Setup setup)
     m_sensor = central->device(QString::fromLatin1(VirtualCentral::kDemoSensorId));
     for (auto& config : setup.extraDevices)
         central->addDevice(std::move(config));
+    if (setup.secondSensor) {
+        central->addDevice({.id = QString::fromLatin1(kSecondSensorId),
+            .name = QStringLiteral("QM-RT57-C3D4"),
+            .address = QString::fromLatin1(kSecondSensorId)});
+    }
     ApplicationServices::Options options;
     options.host = SensorHost::Desktop;
     options.demo = true;

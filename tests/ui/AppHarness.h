@@ -28,7 +28,11 @@ public:
         std::optional<DirectionalRange> autoplayRange {};
         /// More advertisers next to the demo population (another sensor, a foreign device).
         std::vector<VirtualSensorConfig> extraDevices = {};
+        /// A second QM-RT57 on the air ("QM-RT57-C3D4", kSecondSensorId), so that a user must choose.
+        bool secondSensor = false;
     };
+
+    static constexpr char kSecondSensorId[] = "C4:7F:51:C3:D4:02";
 
     explicit AppHarness(Setup setup);
     ~AppHarness();

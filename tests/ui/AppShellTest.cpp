@@ -128,5 +128,15 @@ TEST(AppShell, FailedStartUpShowsItsMessageAndBlocksNavigation)
     app.saveScreenshot(QStringLiteral("startup-failed"));
 }
 
+TEST(AppShell, InterfaceThatFailsToLoadSaysSo)
+{
+    AppHarness app({});
+    EXPECT_EQ(app.ui().load(QUrl(QStringLiteral("qrc:/Corvanta/App/Missing.qml"))), nullptr);
+    const QString failure = app.ui().loadFailure();
+    EXPECT_TRUE(failure.startsWith(QStringLiteral("[app] 界面加载失败，科梵达无法启动。")))
+        << failure.toStdString();
+    EXPECT_TRUE(failure.contains(QStringLiteral("Missing.qml"))) << failure.toStdString();
+}
+
 } // namespace
 } // namespace corvanta

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <ostream>
+
 namespace corvanta {
 namespace {
 
@@ -206,6 +209,97 @@ TEST(ConnectionUi, VisitingMeasurementPageAnswersThePrompt)
     EXPECT_FALSE(app.isShown(QStringLiteral("initialRangePrompt")));
     app.navigate(QStringLiteral("/devices"));
     EXPECT_FALSE(app.isShown(QStringLiteral("initialRangePrompt")));
+}
+
+struct CancelledConnectCase {
+    const char* operation; // "startup" or "manual-reconnect"
+    const char* action; // "switch dialog", "forget" or "disconnect"
+};
+
+void PrintTo(const CancelledConnectCase& c, std::ostream* os)
+{
+    *os << c.operation << " then " << c.action;
+}
+
+class CancelledConnect : public testing::TestWithParam<CancelledConnectCase> { };
+
+TEST_P(CancelledConnect, HidesTheToastWithoutClaimingSuccess)
+{
+    const auto& param = GetParam();
+    AppHarness app({true, true});
+    app.sensor().setAdvertising(false);
+    app.start();
+    auto& workflow = app.services().workflow();
+    if (QLatin1String(param.operation) == QLatin1String("manual-reconnect")) {
+        for (int i = 0; i < 60 && workflow.getSnapshot().reconnectState != QLatin1String("waiting-user"); ++i)
+            app.advance(1000ms);
+        app.click(QStringLiteral("statusPill"));
+        app.click(QStringLiteral("menuReconnect"));
+    }
+    app.advance(500ms);
+    ASSERT_EQ(workflow.getSnapshot().operation, QString::fromLatin1(param.operation));
+    ASSERT_TRUE(app.isShown(QStringLiteral("connectionToast")));
+
+    const QString action = QString::fromLatin1(param.action);
+    std::optional<QCoro::Task<>> disconnect;
+    if (action == QLatin1String("switch dialog")) {
+        app.click(QStringLiteral("statusPill"));
+        app.click(QStringLiteral("menuSwitch"));
+    } else if (action == QLatin1String("forget")) {
+        app.click(QStringLiteral("statusPill"));
+        app.click(QStringLiteral("menuForget"));
+        app.click(QStringLiteral("confirmAccept"));
+    } else {
+        disconnect.emplace(workflow.disconnectManually());
+    }
+    for (int i = 0; i < 10; ++i) {
+        app.advance(20ms);
+        EXPECT_NE(app.text(QStringLiteral("toastTitle")), QStringLiteral("设备已连接"))
+            << "after " << i * 20 << " ms";
+    }
+    EXPECT_FALSE(app.isShown(QStringLiteral("connectionToast")));
+    EXPECT_EQ(app.text(QStringLiteral("statusText")), QStringLiteral("设备未连接"));
+}
+
+INSTANTIATE_TEST_SUITE_P(ConnectionUi, CancelledConnect,
+    testing::Values(CancelledConnectCase {"startup", "switch dialog"},
+        CancelledConnectCase {"startup", "forget"}, CancelledConnectCase {"startup", "disconnect"},
+        CancelledConnectCase {"manual-reconnect", "switch dialog"},
+        CancelledConnectCase {"manual-reconnect", "forget"},
+        CancelledConnectCase {"manual-reconnect", "disconnect"}));
+
+TEST(ConnectionUi, FirstRunPromptWaitsBehindTheForgetConfirmation)
+{
+    AppHarness app({true, false});
+    app.sensor().setAdvertising(false);
+    app.start();
+    app.click(QStringLiteral("statusPill"));
+    app.click(QStringLiteral("menuForget"));
+    ASSERT_TRUE(app.isShown(QStringLiteral("forgetConfirmation")));
+
+    // The sensor turns up while the user is still reading the question.
+    app.sensor().setAdvertising(true);
+    for (int i = 0; i < 300 && app.services().sensor().state() != QLatin1String("connected"); ++i)
+        app.advance(100ms);
+    app.advance(kConnectTime);
+    ASSERT_EQ(app.services().sensor().state(), QStringLiteral("connected"));
+    EXPECT_TRUE(app.isShown(QStringLiteral("forgetConfirmation")));
+    EXPECT_FALSE(app.isShown(QStringLiteral("initialRangePrompt")));
+
+    app.click(QStringLiteral("dialogCloseButton"));
+    app.advance(0ms);
+    EXPECT_FALSE(app.isShown(QStringLiteral("forgetConfirmation")));
+    EXPECT_TRUE(app.isShown(QStringLiteral("initialRangePrompt")));
+}
+
+TEST(ConnectionUi, ChevronPointsUpWhileClosedAndTurnsOverWhileOpen)
+{
+    AppHarness app({});
+    app.start();
+    EXPECT_EQ(app.text(QStringLiteral("statusChevron")), QStringLiteral("▲"));
+    EXPECT_EQ(app.item(QStringLiteral("statusChevron"))->rotation(), 0.0);
+    app.click(QStringLiteral("statusPill"));
+    EXPECT_EQ(app.item(QStringLiteral("statusChevron"))->rotation(), 180.0);
 }
 
 } // namespace

@@ -153,6 +153,7 @@ TEST(DeviceConnectionLoading, ManualReconnectSucceedsBriefly_RuntimeReconnectSta
     EXPECT_TRUE(toast.visible());
     EXPECT_EQ(toast.line(), QStringLiteral("首次连接未成功，正在进行第 1 次重试…"));
     EXPECT_EQ(toast.attemptText(), QStringLiteral("第 2 / 4 次尝试"));
+    port.setSensor({QStringLiteral("connected"), 80});
     port.setWorkflow({true, QStringLiteral("idle"), QStringLiteral("idle"), 0, 4, {}});
     EXPECT_TRUE(toast.success());
     // A new connect during the success window ends it at once; its own end starts a fresh window.

@@ -110,14 +110,15 @@ QCoro::Task<> BleBridge::bleConnect(QString deviceId)
         if (!peripheral)
             throw BleError(kDeviceNotFoundMessage);
     }
-    // A peripheral the facility still holds connected is not connected again.
+    // A peripheral the facility still holds connected is not connected again, nor are its services
+    // discovered again.
     if (!co_await peripheral->isConnected()) {
         ensureAlive(self);
         co_await peripheral->connect();
     }
     ensureAlive(self);
     emitState(QStringLiteral("discovering"));
-    co_await peripheral->discoverServices();
+    co_await discoverServicesOnce(peripheral);
     ensureAlive(self);
     const std::vector<BleCharacteristic> characteristics = peripheral->characteristics();
     const bool hasService = std::any_of(characteristics.begin(), characteristics.end(),

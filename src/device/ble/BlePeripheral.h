@@ -42,4 +42,13 @@ public:
     virtual QCoro::Task<> write(BleCharacteristic characteristic, QByteArray data, BleWriteType type) = 0;
 };
 
+/// Discovers the services unless the current link has them already. Platforms ignore a second
+/// discovery on a discovered link (Qt never answers it) and may drop the service objects that carry
+/// the notifications, so a peripheral the facility still holds connected keeps what it discovered.
+inline QCoro::Task<> discoverServicesOnce(std::shared_ptr<BlePeripheral> peripheral)
+{
+    if (peripheral->characteristics().empty())
+        co_await peripheral->discoverServices();
+}
+
 } // namespace corvanta

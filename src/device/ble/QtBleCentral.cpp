@@ -186,6 +186,16 @@ public:
     {
         const auto self = shared_from_this();
         QLowEnergyController* controller = requireController();
+        // A link kept from before (the facility still held it connected) may have lost its stream.
+        if (m_stream->isEnded())
+            m_stream = std::make_shared<BleNotificationStream>();
+        // Qt ignores discoverServices() on a link that has already discovered them: no signal ever
+        // comes. The service objects of that discovery stay valid, and so do their notifications.
+        if (controller->state() == QLowEnergyController::DiscoveredState) {
+            if (m_services.empty())
+                co_await createServiceObjects(controller);
+            co_return;
+        }
         m_services.clear();
         m_characteristics.clear();
         PlatformWait discovered;
@@ -201,6 +211,19 @@ public:
             controller->discoverServices();
             co_await discovered.wait(m_timeouts.discovery, QStringLiteral("Service discovery timed out"));
         }
+        co_await createServiceObjects(controller);
+    }
+
+    [[nodiscard]] std::vector<BleCharacteristic> characteristics() const override
+    {
+        return m_characteristics;
+    }
+
+    // The service objects carry the notifications: they must live as long as the link.
+    QCoro::Task<> createServiceObjects(QLowEnergyController* controller)
+    {
+        const auto self = shared_from_this();
+        m_characteristics.clear();
         for (const QBluetoothUuid& serviceUuid : controller->services()) {
             std::unique_ptr<QLowEnergyService> service(controller->createServiceObject(serviceUuid));
             if (!service)
@@ -229,11 +252,6 @@ public:
                 });
             m_services.emplace(serviceText, std::move(service));
         }
-    }
-
-    [[nodiscard]] std::vector<BleCharacteristic> characteristics() const override
-    {
-        return m_characteristics;
     }
 
     QCoro::Task<> subscribe(BleCharacteristic characteristic) override
@@ -327,6 +345,13 @@ public:
         : m_address(address)
         , m_timeouts(timeouts)
     {
+    }
+
+    QCoro::Task<bool> isPoweredOn() override
+    {
+        const QBluetoothLocalDevice local
+            = m_address.isNull() ? QBluetoothLocalDevice() : QBluetoothLocalDevice(m_address);
+        co_return local.isValid() && local.hostMode() != QBluetoothLocalDevice::HostPoweredOff;
     }
 
     QCoro::Task<> startScan() override

@@ -39,7 +39,10 @@ QCoro::Task<> CentralBlePlugin::initialize(bool)
 QCoro::Task<bool> CentralBlePlugin::isEnabled()
 {
     const auto adapters = co_await m_central.adapters();
-    co_return !adapters.empty();
+    if (adapters.empty())
+        co_return false;
+    const std::shared_ptr<BleAdapter> preferred = adapters.front();
+    co_return co_await preferred->isPoweredOn();
 }
 
 QCoro::Task<> CentralBlePlugin::startEnabledNotifications(std::function<void(bool)> callback)
@@ -118,7 +121,7 @@ QCoro::Task<> CentralBlePlugin::connect(QString deviceId, std::function<void(con
 QCoro::Task<std::vector<BlePluginService>> CentralBlePlugin::getServices(QString deviceId)
 {
     const std::shared_ptr<BlePeripheral> peripheral = requireLink(deviceId).peripheral;
-    co_await peripheral->discoverServices();
+    co_await discoverServicesOnce(peripheral);
     std::vector<BlePluginService> services;
     for (const BleCharacteristic& characteristic : peripheral->characteristics()) {
         auto service = std::find_if(services.begin(), services.end(), [&](const auto& s) {

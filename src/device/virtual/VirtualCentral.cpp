@@ -14,6 +14,8 @@ namespace {
 // Service discovery and subscription take a moment on a real link; keep their order observable.
 constexpr std::chrono::milliseconds kDiscoveryTime {80};
 constexpr std::chrono::milliseconds kSubscribeTime {30};
+// Qt's own wait for a discovery that never reports back (QtBleCentral::Timeouts::discovery).
+constexpr std::chrono::milliseconds kDiscoveryTimeout {10000};
 
 } // namespace
 
@@ -55,6 +57,13 @@ public:
     QCoro::Task<> discoverServices() override
     {
         QPointer<VirtualSensor> device(&sensor());
+        if (m_discoveredLink == device->linkCount()) {
+            // As Qt does: asking a link that already discovered its services to discover again drops
+            // the service objects and never reports back.
+            m_discoveredLink = -1;
+            co_await m_delay.wait(kDiscoveryTimeout);
+            throw BleError(QStringLiteral("Service discovery timed out"));
+        }
         co_await m_delay.wait(kDiscoveryTime);
         if (!device || !device->isLinked())
             throw BleError(QStringLiteral("Service discovery failed: device disconnected"));
@@ -108,8 +117,12 @@ public:
     {
     }
 
+    QCoro::Task<bool> isPoweredOn() override { co_return m_central.m_adapterPoweredOn; }
+
     QCoro::Task<> startScan() override
     {
+        if (!m_central.m_adapterPoweredOn)
+            throw BleError(QStringLiteral("Bluetooth adapter is powered off"));
         if (!m_scanStartedMs)
             m_scanStartedMs = m_central.m_clock.monotonicMs();
         co_return;
@@ -173,6 +186,11 @@ VirtualSensor* VirtualCentral::device(const QString& id) const
 void VirtualCentral::setAdapterPresent(bool present)
 {
     m_adapterPresent = present;
+}
+
+void VirtualCentral::setAdapterPoweredOn(bool poweredOn)
+{
+    m_adapterPoweredOn = poweredOn;
 }
 
 void VirtualCentral::setAdapterListError(std::optional<QString> error)

@@ -31,6 +31,8 @@ public:
 
     /// Without an adapter, adapters() answers an empty list.
     void setAdapterPresent(bool present);
+    /// Switches the adapter's radio off or on; the adapter stays listed either way.
+    void setAdapterPoweredOn(bool poweredOn);
     /// Makes listing the adapters fail with this text (none: succeed again).
     void setAdapterListError(std::optional<QString> error);
 
@@ -53,6 +55,7 @@ private:
     std::shared_ptr<Adapter> m_adapter;
     std::optional<QString> m_adapterListError;
     bool m_adapterPresent = true;
+    bool m_adapterPoweredOn = true;
 };
 
 } // namespace corvanta

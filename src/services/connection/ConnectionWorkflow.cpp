@@ -1,7 +1,7 @@
 #include "connection/ConnectionWorkflow.h"
 
-#include "ListenerList.h"
 #include "SensorTransportError.h"
+#include "SnapshotPublisher.h"
 #include "sensor/DetachedTask.h"
 #include "sensor/SensorService.h"
 #include "sensor/SensorSnapshot.h"
@@ -11,6 +11,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <utility>
 
 namespace corvanta {
 
@@ -66,7 +67,8 @@ ConnectionWorkflow::ConnectionWorkflow(
     , m_repository(repository)
     , m_wait(wait)
     , m_clock(clock)
-    , m_listeners(std::make_unique<ListenerList<ConnectionSnapshot>>())
+    , m_listeners(std::make_unique<SnapshotPublisher<ConnectionSnapshot>>(
+          [this](const ConnectionSnapshot& snapshot) { emit changed(snapshot); }))
 {
 }
 
@@ -88,6 +90,7 @@ void ConnectionWorkflow::initialize()
 
 void ConnectionWorkflow::dispose()
 {
+    m_suspendedReconnect.reset();
     ++m_workflowVersion;
     if (const auto unsubscribe = std::exchange(m_sensorSubscription, {}))
         unsubscribe();
@@ -95,8 +98,7 @@ void ConnectionWorkflow::dispose()
 
 ConnectionWorkflow::Unsubscribe ConnectionWorkflow::onChanged(ChangedCallback callback)
 {
-    callback(getSnapshot());
-    return m_listeners->add(std::move(callback));
+    return m_listeners->subscribe(std::move(callback), getSnapshot());
 }
 
 ConnectionSnapshot ConnectionWorkflow::getSnapshot() const
@@ -198,6 +200,10 @@ QCoro::Task<> ConnectionWorkflow::forgetCurrentDevice()
 QCoro::Task<std::vector<DiscoveredDevice>> ConnectionWorkflow::discoverDevicesForSelection()
 {
     const QPointer<ConnectionWorkflow> self(this);
+    // The search only pauses a reconnect of the bound sensor: the user may still close the dialog
+    // without choosing, and then the sensor must come back on its own as before.
+    if (isBoundDeviceOperation(m_operation))
+        m_suspendedReconnect = m_operation;
     const std::uint64_t version = ++m_workflowVersion;
     m_operation = connection_operation::kIdle;
     m_reconnectState = reconnect_state::kIdle;
@@ -214,19 +220,25 @@ QCoro::Task<std::vector<DiscoveredDevice>> ConnectionWorkflow::discoverDevicesFo
             std::vector<DiscoveredDevice> devices = co_await m_sensor.scan();
             if (!isCurrent(self, version))
                 co_return {};
-            if (!devices.empty())
+            if (!devices.empty()) {
+                resumeSuspendedReconnect();
                 co_return devices;
+            }
         } catch (...) {
             failure = std::current_exception();
         }
         if (failure && isUserActionable(failure)) {
-            if (self)
+            if (self) {
+                m_suspendedReconnect.reset();
                 finishWaitingUser(errorMessage(failure));
+            }
             std::rethrow_exception(failure);
         }
         if (failure)
             qCInfo(lcConnection) << "[connection] scan for selection failed:" << errorMessage(failure);
     }
+    if (isCurrent(self, version))
+        resumeSuspendedReconnect();
     co_return {};
 }
 
@@ -235,8 +247,23 @@ bool ConnectionWorkflow::isCurrent(const QPointer<ConnectionWorkflow>& self, std
     return self && self->m_workflowVersion == version;
 }
 
+bool ConnectionWorkflow::isBoundDeviceOperation(const QString& operation)
+{
+    return operation == connection_operation::kStartup || operation == connection_operation::kManualReconnect
+        || operation == connection_operation::kRuntimeReconnect;
+}
+
+void ConnectionWorkflow::resumeSuspendedReconnect()
+{
+    const std::optional<QString> operation = std::exchange(m_suspendedReconnect, std::nullopt);
+    if (!operation || !m_binding || m_previousState == sensor_state::kConnected)
+        return;
+    startDetached(this, &ConnectionWorkflow::runBoundDeviceWorkflow, *operation);
+}
+
 std::uint64_t ConnectionWorkflow::beginWorkflow(const QString& operation)
 {
+    m_suspendedReconnect.reset();
     const std::uint64_t version = ++m_workflowVersion;
     m_operation = operation;
     m_reconnectState = reconnect_state::kReconnecting;
@@ -268,15 +295,14 @@ void ConnectionWorkflow::finishWaitingUser(const QString& message)
 
 void ConnectionWorkflow::cancelCurrentWorkflow()
 {
+    m_suspendedReconnect.reset();
     ++m_workflowVersion;
     finishIdle();
 }
 
 void ConnectionWorkflow::publish()
 {
-    const ConnectionSnapshot snapshot = getSnapshot();
-    m_listeners->notify(snapshot);
-    emit changed(snapshot);
+    m_listeners->publish(getSnapshot());
 }
 
 QCoro::Task<> ConnectionWorkflow::connectAndSave(

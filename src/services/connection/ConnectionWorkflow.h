@@ -23,7 +23,7 @@ class Clock;
 class Delay;
 class SensorService;
 struct SensorSnapshot;
-template <typename... Args> class ListenerList;
+template <typename Snapshot> class SnapshotPublisher;
 
 /// Keeps the bound sensor connected: connects it at start-up and after unexpected drops on a fixed
 /// retry schedule, and carries out the user's connect, switch, reconnect, disconnect, forget and
@@ -81,7 +81,9 @@ public:
     QCoro::Task<> disconnectManually();
     /// Disconnects and removes the binding.
     QCoro::Task<> forgetCurrentDevice();
-    /// Scans on the retry schedule until something is found; empty after four empty scans.
+    /// Scans on the retry schedule until something is found; empty after four empty scans. A reconnect
+    /// of the bound sensor that the search stopped starts again once the search ends, unless something
+    /// newer (a switch, a forget, another workflow) took over meanwhile.
     QCoro::Task<std::vector<DiscoveredDevice>> discoverDevicesForSelection();
 
 signals:
@@ -90,12 +92,14 @@ signals:
 
 private:
     static bool isCurrent(const QPointer<ConnectionWorkflow>& self, std::uint64_t version);
+    static bool isBoundDeviceOperation(const QString& operation);
 
     std::uint64_t beginWorkflow(const QString& operation);
     void finishIdle();
     void finishWaitingUser(const QString& message);
     void cancelCurrentWorkflow();
     void publish();
+    void resumeSuspendedReconnect();
 
     QCoro::Task<> connectAndSave(
         QPointer<ConnectionWorkflow> self, DiscoveredDevice device, std::uint64_t version);
@@ -117,9 +121,11 @@ private:
     std::optional<QString> m_message;
     bool m_manualDisconnect = false;
     QString m_previousState {QStringLiteral("idle")};
-    std::unique_ptr<ListenerList<ConnectionSnapshot>> m_listeners;
+    std::unique_ptr<SnapshotPublisher<ConnectionSnapshot>> m_listeners;
     std::function<void()> m_sensorSubscription;
     std::uint64_t m_workflowVersion = 0;
+    /// The reconnect a device search stopped, to resume when the search ends without a newer workflow.
+    std::optional<QString> m_suspendedReconnect;
 };
 
 } // namespace corvanta

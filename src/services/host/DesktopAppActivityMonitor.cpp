@@ -4,8 +4,9 @@
 
 #include <QPointer>
 
+#include <memory>
 #include <optional>
-#include <vector>
+#include <utility>
 
 namespace corvanta {
 
@@ -29,15 +30,15 @@ std::function<void()> DesktopAppActivityMonitor::onActiveChanged(std::function<v
         callback(false);
         return [] {};
     }
-    const auto id = m_nextCallbackId++;
-    m_callbacks.emplace(id, callback);
-    callback(m_active);
+    auto unsubscribe
+        = std::make_shared<std::function<void()>>(m_callbacks.subscribe(std::move(callback), m_active));
     if (!m_monitoring)
         startMonitoring();
-    return [self = QPointer<DesktopAppActivityMonitor>(this), id] {
-        if (!self || self->m_callbacks.erase(id) == 0)
+    return [self = QPointer<DesktopAppActivityMonitor>(this), unsubscribe] {
+        if (!self || !*unsubscribe)
             return;
-        if (self->m_callbacks.empty())
+        std::exchange(*unsubscribe, {})();
+        if (self->m_callbacks.size() == 0)
             self->stopMonitoring();
     };
 }
@@ -148,11 +149,7 @@ void DesktopAppActivityMonitor::setActive(bool active)
     if (m_active == active)
         return;
     m_active = active;
-    std::vector<std::function<void(bool)>> callbacks;
-    for (const auto& entry : m_callbacks)
-        callbacks.push_back(entry.second);
-    for (const auto& callback : callbacks)
-        callback(active);
+    m_callbacks.publish(active);
 }
 
 } // namespace corvanta

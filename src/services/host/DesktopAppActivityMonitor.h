@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SnapshotPublisher.h"
 #include "host/AppActivityMonitor.h"
 #include "host/WindowActivitySource.h"
 
@@ -45,8 +46,7 @@ private:
     WindowActivitySource& m_window;
     Delay& m_delay;
     std::chrono::milliseconds m_pollInterval;
-    std::map<std::uint64_t, std::function<void(bool)>> m_callbacks;
-    std::uint64_t m_nextCallbackId = 1;
+    SnapshotPublisher<bool> m_callbacks;
     std::function<void()> m_unlisten;
     bool m_active = false;
     bool m_monitoring = false;

@@ -1,6 +1,6 @@
 #include "sensor/SensorService.h"
 
-#include "ListenerList.h"
+#include "SnapshotPublisher.h"
 #include "protocol/HexText.h"
 #include "protocol/ProtocolConstants.h"
 #include "protocol/RealtimeFrameParser.h"
@@ -96,7 +96,8 @@ SensorService::SensorService(std::unique_ptr<SensorTransport> transport, Delay& 
     : QObject(parent)
     , m_transport(std::move(transport))
     , m_delay(delay)
-    , m_subscribers(std::make_unique<ListenerList<SensorSnapshot>>())
+    , m_subscribers(std::make_unique<SnapshotPublisher<SensorSnapshot>>(
+          [this](const SensorSnapshot& snapshot) { emit snapshotPublished(snapshot); }))
     , m_state(sensor_state::kIdle)
     , m_battery(emptyBatteryReading())
 {
@@ -198,8 +199,7 @@ void SensorService::updateMotionConfig(const MotionConfig& config)
 
 SensorService::Unsubscribe SensorService::onSnapshot(SnapshotCallback callback)
 {
-    callback(getSnapshot());
-    return m_subscribers->add(std::move(callback));
+    return m_subscribers->subscribe(std::move(callback), getSnapshot());
 }
 
 SensorSnapshot SensorService::getSnapshot() const
@@ -472,9 +472,7 @@ void SensorService::recomputeGameInput()
 
 void SensorService::publish()
 {
-    const SensorSnapshot snapshot = getSnapshot();
-    m_subscribers->notify(snapshot);
-    emit snapshotPublished(snapshot);
+    m_subscribers->publish(getSnapshot());
 }
 
 } // namespace corvanta

@@ -24,7 +24,7 @@
 namespace corvanta {
 
 class Delay;
-template <typename... Args> class ListenerList;
+template <typename Snapshot> class SnapshotPublisher;
 
 /// The one component that talks to the sensor: it configures every new connection to stream at 50 Hz,
 /// polls the battery, measures the frame rate, maps every realtime frame to game input and publishes a
@@ -125,7 +125,7 @@ private:
     Delay& m_delay;
     FrameAssembler m_assembler;
     MotionMapper m_motion;
-    std::unique_ptr<ListenerList<SensorSnapshot>> m_subscribers;
+    std::unique_ptr<SnapshotPublisher<SensorSnapshot>> m_subscribers;
     std::deque<double> m_frameTimes;
     QString m_state;
     std::optional<ImuFrame> m_frame;

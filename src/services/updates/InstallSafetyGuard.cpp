@@ -1,30 +1,17 @@
 #include "updates/InstallSafetyGuard.h"
 
+#include "SnapshotPublisher.h"
+
 #include <utility>
-#include <vector>
 
 namespace corvanta {
 
 struct InstallSafetyGuard::State {
     std::map<std::uint64_t, QString> blockers;
-    std::map<std::uint64_t, std::function<void(bool)>> listeners;
+    // A listener that acquires or releases while told of a flip publishes the next verdict only after
+    // every listener heard this one, so all of them end on isSafe().
+    SnapshotPublisher<bool> verdicts;
     std::uint64_t nextId = 1;
-
-    void notify(bool safe)
-    {
-        // A listener may unsubscribe (or subscribe) while being told; iterate over a snapshot of ids.
-        std::vector<std::uint64_t> ids;
-        ids.reserve(listeners.size());
-        for (const auto& entry : listeners)
-            ids.push_back(entry.first);
-        for (const auto id : ids) {
-            const auto it = listeners.find(id);
-            if (it != listeners.end()) {
-                auto callback = it->second;
-                callback(safe);
-            }
-        }
-    }
 };
 
 InstallSafetyGuard::InstallSafetyGuard()
@@ -40,7 +27,7 @@ std::function<void()> InstallSafetyGuard::acquire(const QString& reason)
     const auto id = m_state->nextId++;
     m_state->blockers.emplace(id, reason);
     if (wasSafe)
-        m_state->notify(false);
+        m_state->verdicts.publish(false);
     return [weak = std::weak_ptr<State>(m_state), id] {
         if (const auto state = weak.lock())
             release(state, id);
@@ -52,7 +39,7 @@ void InstallSafetyGuard::release(const std::shared_ptr<State>& state, std::uint6
     if (state->blockers.erase(id) == 0)
         return;
     if (state->blockers.empty())
-        state->notify(true);
+        state->verdicts.publish(true);
 }
 
 bool InstallSafetyGuard::isSafe() const
@@ -70,13 +57,7 @@ QStringList InstallSafetyGuard::reasons() const
 
 std::function<void()> InstallSafetyGuard::onChanged(std::function<void(bool)> callback)
 {
-    const auto id = m_state->nextId++;
-    m_state->listeners.emplace(id, callback);
-    callback(isSafe());
-    return [weak = std::weak_ptr<State>(m_state), id] {
-        if (const auto state = weak.lock())
-            state->listeners.erase(id);
-    };
+    return m_state->verdicts.subscribe(std::move(callback), isSafe());
 }
 
 } // namespace corvanta

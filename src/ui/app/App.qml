@@ -70,8 +70,8 @@ Item {
         anchors.topMargin: 8
         anchors.rightMargin: 10
         z: Theme.zStatus
-        // The first-run prompt steps aside while a device dialog is open.
-        onSwitchDialogOpenChanged: root.shell.prompt.blockingOverlayVisible = switchDialogOpen
+        // The first-run prompt steps aside while any device dialog is open.
+        onModalOpenChanged: root.shell.prompt.blockingOverlayVisible = modalOpen
     }
 
     Item {
@@ -99,13 +99,16 @@ Item {
         text: "演示传感器 · 方向键 / WASD 倾斜，空格回中"
         anchors.left: parent.left
         anchors.bottom: parent.bottom
-        anchors.margins: 10
+        anchors.leftMargin: 10
+        // Above the tab bar, which at the minimum width spans the badge's corner.
+        anchors.bottomMargin: root.chromeVisible
+            ? Theme.tabBarHeight + (root.width >= Theme.breakpointWide ? Theme.tabBarFloatGap : 0) + 10 : 10
+        z: Theme.zToast
         padding: 4
         leftPadding: 8
         rightPadding: 8
-        font.pixelSize: 11
+        font.pixelSize: Theme.fontSizeSmall
         color: Theme.inkMuted
-        opacity: 0.8
         background: Rectangle {
             radius: height / 2
             color: Theme.surface

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Corvanta.Theme
 import Corvanta.App
+import Corvanta.Controls
 
 // The bottom tab bar; from the wide breakpoint on it floats above the bottom edge as a rounded card.
 Item {
@@ -58,9 +59,27 @@ Item {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     Layout.preferredWidth: 1
+                    hoverEnabled: true
                     Accessible.role: Accessible.PageTab
                     Accessible.name: label
                     Accessible.selected: active
+                    // Tabs offer no press action of their own to assistive technology.
+                    Accessible.onPressAction: tab.clicked()
+                    Keys.onReturnPressed: tab.clicked()
+                    Keys.onEnterPressed: tab.clicked()
+
+                    background: Rectangle {
+                        anchors.fill: parent
+                        anchors.margins: 4
+                        radius: Theme.radiusSmall
+                        color: tab.down ? Theme.pressedSurface : tab.hovered ? Theme.hoverSurface : "transparent"
+
+                        FocusRing {
+                            anchors.margins: 0
+                            shown: tab.visualFocus
+                            cornerRadius: parent.radius
+                        }
+                    }
 
                     contentItem: Column {
                         spacing: 2
@@ -75,7 +94,7 @@ Item {
                             objectName: "tabLabel"
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: tab.label
-                            font.pixelSize: 11
+                            font.pixelSize: Theme.fontSizeSmall
                             font.bold: tab.active
                             color: tab.active ? Theme.primary : Theme.inkMuted
                         }

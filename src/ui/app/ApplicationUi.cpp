@@ -32,14 +32,33 @@ ApplicationUi::ApplicationUi(ApplicationServices& services, Delay& delay, Clock&
 
 ApplicationUi::~ApplicationUi() = default;
 
-QQuickWindow* ApplicationUi::load()
+QQuickWindow* ApplicationUi::load(const QUrl& mainQml)
 {
+    m_loadErrors.clear();
+    const auto collect
+        = QObject::connect(&m_engine, &QQmlEngine::warnings, [this](const QList<QQmlError>& errors) {
+              for (const QQmlError& error : errors)
+                  m_loadErrors.push_back(error.toString());
+          });
     m_engine.addImportPath(QStringLiteral("qrc:/"));
     m_engine.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(m_shell.get())}});
-    m_engine.load(QUrl(QString::fromLatin1(kMainQml)));
+    m_engine.load(mainQml);
+    QObject::disconnect(collect);
     const auto roots = m_engine.rootObjects();
     m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
+    if (m_window == nullptr && !roots.isEmpty())
+        m_loadErrors.push_back(QStringLiteral("%1: the root object is not a window").arg(mainQml.toString()));
     return m_window;
+}
+
+QString ApplicationUi::loadFailure() const
+{
+    QString message = QStringLiteral("[app] 界面加载失败，科梵达无法启动。");
+    if (m_loadErrors.isEmpty())
+        message += QStringLiteral("\n（界面引擎未给出原因）");
+    for (const QString& error : m_loadErrors)
+        message += QStringLiteral("\n  ") + error;
+    return message;
 }
 
 } // namespace corvanta

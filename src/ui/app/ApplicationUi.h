@@ -32,9 +32,11 @@ public:
     ApplicationUi(const ApplicationUi&) = delete;
     ApplicationUi& operator=(const ApplicationUi&) = delete;
 
-    /// Loads Main.qml; returns the window, or nullptr when the QML failed to load (the engine has
-    /// printed why).
-    QQuickWindow* load();
+    /// Loads the main window (Main.qml unless told otherwise); nullptr when it failed to load, and then
+    /// loadFailure() says why.
+    QQuickWindow* load(const QUrl& mainQml = QUrl(QString::fromLatin1(kMainQml)));
+    /// The fatal message for a failed load: what happened and the engine's errors, one per line.
+    [[nodiscard]] QString loadFailure() const;
 
     [[nodiscard]] QQmlApplicationEngine& engine() { return m_engine; }
     [[nodiscard]] QQuickWindow* window() const { return m_window; }
@@ -53,6 +55,7 @@ private:
     // Declared last so it goes first: its items hold view-models subscribed to the parts above.
     QQmlApplicationEngine m_engine;
     QQuickWindow* m_window = nullptr;
+    QStringList m_loadErrors;
 };
 
 } // namespace corvanta

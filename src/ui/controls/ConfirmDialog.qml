@@ -3,11 +3,15 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Corvanta.Theme
 
-// A yes/no question in the dialog convention; closing it in any other way counts as "no".
+// A question in the dialog convention. The one button names the action; the header's "关闭", Escape
+// and the backdrop are the single way to decline, and closing it in any of those ways counts as "no".
 AppDialog {
     id: confirm
 
     property string question
+    // The button names what confirming does ("忘记设备"); "danger" for destructive actions.
+    property string confirmText: "确定"
+    property string confirmTone: "primary"
 
     property bool answered: false
 
@@ -25,6 +29,7 @@ AppDialog {
         text: confirm.question
         wrapMode: Text.Wrap
         color: Theme.ink
+        font.pixelSize: 14
         Layout.fillWidth: true
     }
     RowLayout {
@@ -36,14 +41,9 @@ AppDialog {
         }
 
         AppButton {
-            objectName: "confirmReject"
-            text: "取消"
-            onClicked: confirm.close()
-        }
-        AppButton {
             objectName: "confirmAccept"
-            text: "确定"
-            tone: "primary"
+            text: confirm.confirmText
+            tone: confirm.confirmTone
             onClicked: {
                 confirm.answered = true;
                 confirm.accepted();

@@ -96,7 +96,7 @@ Rectangle {
                 bottomPadding: 3
                 background: Rectangle {
                     radius: height / 2
-                    color: card.active ? Theme.accentText : Theme.pageBackground
+                    color: card.active ? Theme.successText : Theme.pageBackground
                     border.color: card.active ? "transparent" : Theme.border
                 }
             }
@@ -141,7 +141,7 @@ Rectangle {
             Label {
                 objectName: "cardRuntime"
                 text: card.runtimeText
-                color: card.dotState === "online" ? Theme.accentText : Theme.ink
+                color: card.dotState === "online" ? Theme.successText : Theme.ink
                 font.pixelSize: 13
             }
             Label {

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Corvanta.Theme
 import Corvanta.Devices
+import Corvanta.Controls
 
 // The connection toast: progress of the start-up connect and of a manual reconnect.
 Rectangle {
@@ -41,7 +42,8 @@ Rectangle {
             implicitWidth: 22
             implicitHeight: 22
 
-            BusyIndicator {
+            Spinner {
+                objectName: "toastSpinner"
                 anchors.fill: parent
                 visible: !loadingModel.success
                 running: visible
@@ -63,7 +65,7 @@ Rectangle {
                 objectName: "toastTitle"
                 text: loadingModel.title
                 font.bold: true
-                color: loadingModel.success ? Theme.accent : Theme.ink
+                color: loadingModel.success ? Theme.successText : Theme.ink
             }
             Label {
                 objectName: "toastLine"
@@ -78,7 +80,7 @@ Rectangle {
                 visible: text.length > 0
                 text: loadingModel.attemptText
                 color: Theme.inkMuted
-                font.pixelSize: 11
+                font.pixelSize: Theme.fontSizeSmall
             }
         }
     }

@@ -14,6 +14,10 @@ DeviceConnectionLoadingModel::DeviceConnectionLoadingModel(QObject* parent)
 
 void DeviceConnectionLoadingModel::attach()
 {
+    // The sensor first: a workflow that ends reads the sensor state of that moment.
+    keepSubscription(hub()->port().onSensorStatus([this](const SensorStatus& status) {
+        m_sensorConnected = status.state == QLatin1String("connected");
+    }));
     keepSubscription(
         hub()->port().onWorkflowStatus([this](const WorkflowStatus& status) { handle(status); }));
 }
@@ -38,7 +42,7 @@ void DeviceConnectionLoadingModel::handle(const WorkflowStatus& status)
     if (isBusy(status)) {
         m_success = false;
         ++m_successGeneration;
-    } else if (wasBusy && status.reconnectState == QLatin1String("idle") && hub()) {
+    } else if (wasBusy && status.reconnectState == QLatin1String("idle") && m_sensorConnected && hub()) {
         m_success = true;
         QCoro::connect(endSuccessLater(++m_successGeneration), this, [] {});
     }

@@ -12,8 +12,9 @@
 namespace corvanta {
 
 /// View-model of the connection toast: progress of the start-up connect and of a manual reconnect, and a
-/// short confirmation once such a connect ends well. Runtime reconnects and device switches stay out of
-/// the toast; the status pill shows those.
+/// short confirmation once such a connect ends with the sensor connected. A connect that a device search,
+/// a forget or a manual disconnect cancelled just hides the toast. Runtime reconnects and device switches
+/// stay out of the toast; the status pill shows those.
 class DeviceConnectionLoadingModel : public corvanta::DeviceHubModel {
     Q_OBJECT
     QML_ELEMENT
@@ -49,6 +50,7 @@ private:
     bool m_hasSnapshot = false;
     WorkflowStatus m_workflow;
     bool m_success = false;
+    bool m_sensorConnected = false;
     std::uint64_t m_successGeneration = 0;
 };
 

@@ -33,7 +33,7 @@ ColumnLayout {
     Label {
         visible: panelModel.showConnectedLine
         text: "训练设备已连接"
-        color: Theme.accent
+        color: Theme.successText
     }
     AppButton {
         visible: panelModel.showConnectedLine
@@ -60,7 +60,7 @@ ColumnLayout {
             enabled: panelModel.scanEnabled
             onClicked: panelModel.scan()
         }
-        ComboBox {
+        AppComboBox {
             objectName: "deviceChoice"
             Layout.fillWidth: true
             model: panelModel.choices

@@ -14,6 +14,7 @@ Item {
     property bool compact: false
     readonly property DeviceConnectionStatusModel model: statusModel
     readonly property bool switchDialogOpen: statusModel.switchDialogOpen
+    readonly property bool modalOpen: statusModel.modalOpen
 
     implicitWidth: pill.implicitWidth
     implicitHeight: pill.implicitHeight
@@ -24,9 +25,11 @@ Item {
         compact: root.compact
     }
 
+    // The dialogs close themselves on Escape; a shortcut here as well would also close a dialog whose
+    // drop-down list is the top-most overlay.
     Shortcut {
         sequence: "Escape"
-        enabled: statusModel.menuOpen || statusModel.switchDialogOpen
+        enabled: statusModel.menuOpen
         onActivated: statusModel.dismissOverlays()
     }
 
@@ -36,15 +39,25 @@ Item {
         padding: 8
         leftPadding: 12
         rightPadding: 12
+        hoverEnabled: true
         Accessible.name: statusModel.accessibleLabel
         Accessible.description: statusModel.menuOpen ? "菜单已展开" : "菜单已收起"
         Accessible.role: Accessible.ButtonMenu
+        // A menu button offers no press action of its own to assistive technology.
+        Accessible.onPressAction: statusModel.toggleMenu()
+        Keys.onReturnPressed: statusModel.toggleMenu()
+        Keys.onEnterPressed: statusModel.toggleMenu()
         onClicked: statusModel.toggleMenu()
 
         background: Rectangle {
             radius: height / 2
-            color: Theme.surface
+            color: pill.down ? Theme.pressedSurface : pill.hovered ? Theme.hoverSurface : Theme.surface
             border.color: Theme.border
+
+            FocusRing {
+                shown: pill.visualFocus
+                cornerRadius: parent.radius
+            }
         }
 
         contentItem: RowLayout {
@@ -61,7 +74,7 @@ Item {
                 objectName: "statusText"
                 visible: statusModel.showText
                 text: statusModel.statusText
-                color: statusModel.connected ? Theme.accent : Theme.ink
+                color: statusModel.connected ? Theme.successText : Theme.ink
                 font.pixelSize: 13
             }
             Row {
@@ -97,10 +110,12 @@ Item {
                 }
             }
             Label {
+                objectName: "statusChevron"
                 text: "▲"
-                font.pixelSize: 9
+                font.pixelSize: 12
                 color: Theme.inkMuted
-                rotation: statusModel.menuOpen ? 0 : 180
+                // "▲" while closed, turned over while the menu is open.
+                rotation: statusModel.menuOpen ? 180 : 0
             }
         }
     }
@@ -115,6 +130,16 @@ Item {
         padding: 6
         focus: true
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+        // Keyboard users land on the first item they can use; Tab and the arrow keys move on.
+        onOpened: {
+            const items = menu.contentItem.children;
+            for (let i = 0; i < items.length; ++i) {
+                if (items[i].enabled) {
+                    items[i].forceActiveFocus();
+                    break;
+                }
+            }
+        }
         onClosed: statusModel.closeMenu()
 
         background: Rectangle {
@@ -126,28 +151,27 @@ Item {
         contentItem: ColumnLayout {
             spacing: 2
             Accessible.role: Accessible.PopupMenu
+            Accessible.name: "设备菜单"
 
-            MenuItem {
+            AppMenuItem {
                 objectName: "menuReconnect"
                 text: "重新连接"
                 enabled: statusModel.hasBinding
                 Layout.fillWidth: true
                 onTriggered: statusModel.reconnect()
             }
-            MenuItem {
+            AppMenuItem {
                 objectName: "menuSwitch"
                 text: "更换设备"
                 Layout.fillWidth: true
                 onTriggered: statusModel.openSwitchDialog()
             }
-            MenuItem {
+            AppMenuItem {
                 objectName: "menuForget"
                 text: "忘记设备"
+                tone: "danger"
                 enabled: statusModel.hasBinding
                 Layout.fillWidth: true
-                // Only the enabled groups turn red, so the item still reads as disabled without a binding.
-                palette.active.windowText: Theme.danger
-                palette.inactive.windowText: Theme.danger
                 onTriggered: statusModel.requestForget()
             }
         }
@@ -168,6 +192,9 @@ Item {
 
     ConfirmDialog {
         objectName: "forgetConfirmation"
+        heading: "忘记设备"
+        confirmText: "忘记设备"
+        confirmTone: "danger"
         visible: statusModel.forgetConfirmationOpen
         question: statusModel.forgetQuestion
         onAccepted: statusModel.confirmForget()

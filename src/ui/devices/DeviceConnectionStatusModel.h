@@ -26,6 +26,7 @@ class DeviceConnectionStatusModel : public corvanta::DeviceHubModel {
     Q_PROPERTY(bool menuOpen READ menuOpen NOTIFY viewStateChanged)
     Q_PROPERTY(bool switchDialogOpen READ switchDialogOpen NOTIFY viewStateChanged)
     Q_PROPERTY(bool forgetConfirmationOpen READ forgetConfirmationOpen NOTIFY viewStateChanged)
+    Q_PROPERTY(bool modalOpen READ modalOpen NOTIFY viewStateChanged)
     Q_PROPERTY(QString forgetError READ forgetError NOTIFY viewStateChanged)
     Q_PROPERTY(QString forgetQuestion READ forgetQuestion CONSTANT)
 
@@ -48,6 +49,8 @@ public:
     [[nodiscard]] bool menuOpen() const { return m_menuOpen; }
     [[nodiscard]] bool switchDialogOpen() const { return m_switchDialogOpen; }
     [[nodiscard]] bool forgetConfirmationOpen() const { return m_forgetConfirmationOpen; }
+    /// Any of its dialogs is open: the root keeps other prompts from opening on top of it.
+    [[nodiscard]] bool modalOpen() const { return m_switchDialogOpen || m_forgetConfirmationOpen; }
     [[nodiscard]] QString forgetError() const { return m_forgetError; }
     [[nodiscard]] static QString forgetQuestion();
 

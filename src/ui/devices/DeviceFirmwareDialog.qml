@@ -59,7 +59,7 @@ AppDialog {
         objectName: "firmwareResult"
         visible: text.length > 0
         text: dialog.check.resultText
-        color: Theme.accentText
+        color: Theme.successText
         Accessible.role: Accessible.StatusBar
         Accessible.name: text
     }

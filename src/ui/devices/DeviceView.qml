@@ -67,7 +67,7 @@ ColumnLayout {
             objectName: "deviceNotice"
             visible: text.length > 0
             text: page.model.notice
-            color: Theme.accentText
+            color: Theme.successText
             wrapMode: Text.Wrap
             Layout.fillWidth: true
             Accessible.role: Accessible.StatusBar

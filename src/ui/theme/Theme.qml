@@ -12,12 +12,21 @@ QtObject {
     readonly property color surface: "#ffffff"
     readonly property color border: "#dde5f0"
     readonly property color accent: "#2aab6b"
+    // The accent is for dots and rings; text in the success colour needs this darker shade (5.3 : 1).
+    readonly property color successText: "#1b7a4a"
     readonly property color danger: "#cc3340"
     readonly property color backdrop: "#8c0b1426"
-    // The accent darkened for text and for white text on it (5.3 : 1 against white).
-    readonly property color accentText: "#1d7a4c"
     // A pale primary for tag chips and quiet panels.
     readonly property color primarySoft: "#e8effb"
+    // Interaction feedback shared by every control.
+    readonly property color hoverSurface: "#edf3fb"
+    readonly property color pressedSurface: "#dfe9f6"
+    readonly property color primaryHover: "#0a44c2"
+    readonly property color dangerHover: "#fdeef0"
+    readonly property color focusRing: "#0d74c4"
+    readonly property int focusRingWidth: 2
+    // The smallest text size anywhere in the interface.
+    readonly property int fontSizeSmall: 12
 
     // The brand gradient runs at 135 degrees; QML gradients are axis-aligned, so users rotate it.
     readonly property var brandStops: [
@@ -64,4 +73,6 @@ QtObject {
     readonly property int zStatus: 60
     readonly property int zPrompt: 65
     readonly property int zUpdateDialog: 70
+    // Drop-down lists and menus open over whichever dialog holds them.
+    readonly property int zPopupList: 90
 }

@@ -1,5 +1,6 @@
 #include "BleError.h"
 #include "BridgeHarness.h"
+#include "protocol/ProtocolConstants.h"
 #include "protocol/SensorCommands.h"
 
 #include <gtest/gtest.h>
@@ -238,6 +239,37 @@ TEST_F(BleBridgeTest, ListenerMayDisconnectFromInsideTheConnectedEvent)
     EXPECT_TRUE(data.empty());
     EXPECT_FALSE(sensor.isLinked());
     EXPECT_EQ(states.back(), (BleStatePayload {QStringLiteral("disconnected"), std::nullopt}));
+}
+
+TEST_F(BleBridgeTest, ReconnectingAStillLinkedSensorReusesItsServicesAndKeepsStreaming)
+{
+    // Two ways to meet a peripheral the platform still holds connected: a connect that failed after
+    // the link came up, and connecting the connected sensor again.
+    VirtualSensor& sensor = addSensor(kSensorA);
+    sensor.setFaults({.indicateOnlyNotify = true});
+    TaskProbe<void> failed(bridge.bleConnect(kSensorA));
+    runUntilDone(failed);
+    ASSERT_TRUE(failed.failed());
+    ASSERT_TRUE(sensor.isLinked());
+    sensor.setFaults({});
+
+    for (const char* attempt : {"after a failed connect", "while connected"}) {
+        SCOPED_TRACE(attempt);
+        states.clear();
+        TaskProbe<void> again(bridge.bleConnect(kSensorA));
+        runUntilDone(again, 2s);
+        ASSERT_TRUE(again.succeeded()) << again.errorText().toStdString();
+        EXPECT_EQ(stateWords(),
+            (std::vector<QString> {QStringLiteral("connecting"), QStringLiteral("discovering"),
+                QStringLiteral("subscribing"), QStringLiteral("connected")}));
+        EXPECT_EQ(sensor.linkCount(), 1);
+        data.clear();
+        time.advance(500ms);
+        EXPECT_FALSE(data.empty()) << "no notifications after reusing the link";
+        TaskProbe<void> write(bridge.bleWrite(toVector(readRegisterCommand(SensorRegister::battery))));
+        runUntilDone(write);
+        EXPECT_TRUE(write.succeeded()) << write.errorText().toStdString();
+    }
 }
 
 TEST_F(BleBridgeTest, DisconnectTwiceSucceedsBothTimes)

@@ -111,5 +111,24 @@ TEST_F(CentralBlePluginTest, NoAdapterMeansBluetoothIsOff)
     EXPECT_EQ(classifyBleError(scan.error()).code(), SensorTransportErrorCode::BluetoothDisabled);
 }
 
+TEST_F(CentralBlePluginTest, BluetoothSwitchedOffIsReadFromTheAdapterEachTime)
+{
+    scanAndConnect();
+    TaskProbe<void> disconnect(transport.disconnect());
+    finish(disconnect);
+
+    // The adapter stays listed while its radio is off: only its power state tells.
+    central.setAdapterPoweredOn(false);
+    TaskProbe<std::vector<DiscoveredDevice>> offScan(transport.scan());
+    finish(offScan);
+    ASSERT_TRUE(offScan.failed());
+    EXPECT_EQ(classifyBleError(offScan.error()).code(), SensorTransportErrorCode::BluetoothDisabled);
+    EXPECT_EQ(offScan.errorText(), QStringLiteral("手机蓝牙未开启，请开启蓝牙后重试。"));
+    EXPECT_TRUE(isUserActionable(offScan.error()));
+
+    central.setAdapterPoweredOn(true);
+    scanAndConnect();
+}
+
 } // namespace
 } // namespace corvanta

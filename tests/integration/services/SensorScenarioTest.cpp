@@ -189,7 +189,7 @@ TEST_F(SensorScenarioTest, FailingSwitchRestoresAndReconnectsTheOldSensorBeforeF
     EXPECT_EQ(DeviceBindingRepository(m_store).load()->deviceId, kSensorA);
 }
 
-TEST_F(SensorScenarioTest, DiscoveryStopsARunningReconnect)
+TEST_F(SensorScenarioTest, DiscoveryPausesARunningReconnectWhichResumesWhenNothingWasChosen)
 {
     VirtualSensor& sensorA = addSensor(kSensorA);
     sensorA.setAdvertising(false);
@@ -206,9 +206,78 @@ TEST_F(SensorScenarioTest, DiscoveryStopsARunningReconnect)
     ASSERT_TRUE(discovery.succeeded());
     ASSERT_EQ(discovery.value().size(), 1u);
     EXPECT_EQ(discovery.value().front().id, kSensorB);
-    m_time.advance(30s);
-    EXPECT_EQ(m_workflowSnapshots.back().reconnectState, "idle");
-    EXPECT_EQ(m_workflowSnapshots.back().operation, "idle");
+    // The user closes the dialog without choosing: the start-up connect goes on from its first attempt.
+    EXPECT_EQ(m_workflowSnapshots.back().operation, "startup");
+    EXPECT_EQ(m_workflowSnapshots.back().reconnectState, "reconnecting");
+
+    sensorA.setAdvertising(true);
+    while (m_workflowSnapshots.back().operation != "idle" && m_time.elapsed() < 120s)
+        m_time.advance(10ms);
+    EXPECT_EQ(m_sensor->state(), "connected");
+    EXPECT_TRUE(sensorA.isLinked());
+    EXPECT_EQ(DeviceBindingRepository(m_store).load()->deviceId, kSensorA);
+}
+
+TEST_F(SensorScenarioTest, DeviceSearchAfterADropEndsInWaitingUserWhenTheSensorStaysAway)
+{
+    VirtualSensor& sensorA = addSensor(kSensorA, OutputRateCode::hz50);
+    bind(kSensorA, kSensorA);
+    m_workflow->initialize();
+    TaskProbe<void> startup(m_workflow->startupConnect());
+    runUntilDone(startup);
+    ASSERT_EQ(m_sensor->state(), "connected");
+
+    sensorA.setAdvertising(false);
+    sensorA.dropLink();
+    ASSERT_EQ(m_workflowSnapshots.back().operation, "runtime-reconnect");
+    TaskProbe<std::vector<DiscoveredDevice>> discovery(m_workflow->discoverDevicesForSelection());
+    runUntilDone(discovery);
+    ASSERT_TRUE(discovery.succeeded());
+
+    while (m_workflowSnapshots.back().reconnectState == "reconnecting" && m_time.elapsed() < 120s)
+        m_time.advance(10ms);
+    EXPECT_EQ(m_workflowSnapshots.back().reconnectState, "waiting-user");
+    EXPECT_EQ(m_workflowSnapshots.back().message.value_or(QString()),
+        "未能连接训练设备，请点击右上角设备状态重新连接或更换设备。");
+    EXPECT_TRUE(m_workflowSnapshots.back().binding.has_value());
+}
+
+TEST_F(SensorScenarioTest, SubscribersAddedAfterTheWorkflowEndOnTheCurrentSnapshot)
+{
+    VirtualSensor& sensorA = addSensor(kSensorA, OutputRateCode::hz50);
+    bind(kSensorA, kSensorA);
+    m_workflow->initialize();
+    // Registered after the workflow, which re-enters the sensor service (calibration reset, scan)
+    // from inside the delivery of the drop.
+    std::vector<SensorSnapshot> late;
+    const auto unsubscribe = m_sensor->onSnapshot([&](const SensorSnapshot& s) { late.push_back(s); });
+    std::vector<ConnectionSnapshot> lateWorkflow;
+    const auto unsubscribeWorkflow
+        = m_workflow->onChanged([&](const ConnectionSnapshot& s) { lateWorkflow.push_back(s); });
+    TaskProbe<void> startup(m_workflow->startupConnect());
+    runUntilDone(startup);
+    m_time.advance(1s);
+
+    const auto expectCurrent = [&](const char* moment) {
+        SCOPED_TRACE(moment);
+        const SensorSnapshot current = m_sensor->getSnapshot();
+        for (const auto* seen : {&late, &m_sensorSnapshots}) {
+            ASSERT_FALSE(seen->empty());
+            EXPECT_EQ(seen->back().state, current.state);
+            EXPECT_EQ(seen->back().gameInput.calibrated, current.gameInput.calibrated);
+            EXPECT_EQ(seen->back().gameInput.connected, current.gameInput.connected);
+        }
+        EXPECT_EQ(lateWorkflow.back(), m_workflow->getSnapshot());
+        EXPECT_EQ(m_workflowSnapshots.back(), m_workflow->getSnapshot());
+    };
+    expectCurrent("connected");
+    sensorA.dropLink();
+    expectCurrent("right after the drop");
+    EXPECT_EQ(late.back().state, "scanning");
+    m_time.advance(10ms);
+    expectCurrent("while reconnecting");
+    unsubscribe();
+    unsubscribeWorkflow();
 }
 
 } // namespace

@@ -356,7 +356,7 @@ TEST_F(ConnectionWorkflowTest, ConnectBindsTheChosenSensorAndFailuresPropagate)
     EXPECT_EQ(last().reconnectState, "idle");
 }
 
-TEST_F(ConnectionWorkflowTest, DiscoveryStopsARunningReconnect)
+TEST_F(ConnectionWorkflowTest, DiscoveryStopsARunningReconnectWhichResumesOnceItEnds)
 {
     bind(kSensorA);
     start();
@@ -364,15 +364,16 @@ TEST_F(ConnectionWorkflowTest, DiscoveryStopsARunningReconnect)
     m_time.advance(500ms);
     m_transport->devices = {kSensorB};
     TaskProbe<std::vector<DiscoveredDevice>> discovery(m_workflow->discoverDevicesForSelection());
-    EXPECT_EQ(last().reconnectState, "idle");
     m_time.advance(20s);
 
     ASSERT_TRUE(discovery.succeeded());
     EXPECT_EQ(discovery.value(), std::vector<DiscoveredDevice> {kSensorB});
-    EXPECT_TRUE(startup.succeeded());
-    EXPECT_EQ(m_transport->scanCalls, 2) << "the startup workflow stopped at its next step";
-    EXPECT_TRUE(m_transport->connectCalls.empty());
-    EXPECT_EQ(last().reconnectState, "idle");
+    EXPECT_TRUE(startup.succeeded()) << "the first start-up run stopped at its next step";
+    // The start-up scan, the search's scan, then the four attempts of the resumed start-up connect.
+    EXPECT_EQ(m_transport->scanCalls, 6);
+    EXPECT_TRUE(m_transport->connectCalls.empty()) << "the other sensor is never connected on its own";
+    EXPECT_EQ(last().reconnectState, "waiting-user");
+    EXPECT_EQ(last().message, QString::fromUtf8(ConnectionWorkflow::kGaveUpMessage));
 }
 
 TEST_F(ConnectionWorkflowTest, DiscoveryWithNothingAroundReturnsEmptyAfterFourScans)
