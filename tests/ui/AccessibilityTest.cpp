@@ -112,7 +112,7 @@ TEST(Accessibility, ConnectionControlsWorkThroughTheAccessibilityTreeByTheirText
 
 TEST(Accessibility, KeyboardAloneReachesTheMenuAndEscapeClosesOnlyTheTopOverlay)
 {
-    AppHarness app({false, false, true});
+    AppHarness app({.secondSensor = true});
     app.start(QStringLiteral("/devices"));
     auto* pill = app.item(QStringLiteral("statusPill"));
     ASSERT_NE(pill, nullptr);
@@ -150,7 +150,7 @@ TEST(Accessibility, KeyboardAloneReachesTheMenuAndEscapeClosesOnlyTheTopOverlay)
 
 TEST(Accessibility, DeviceListOfTwoSensorsOpensVisiblyAndAClickChooses)
 {
-    AppHarness app({false, false, true});
+    AppHarness app({.secondSensor = true});
     app.start(QStringLiteral("/devices"));
     app.click(QStringLiteral("statusPill"));
     app.click(QStringLiteral("menuSwitch"));

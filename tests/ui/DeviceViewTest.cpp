@@ -196,7 +196,9 @@ TEST(DeviceView, UnbindingAnInactiveEntryOnlyRemovesItAndTheActiveOneAlsoForgets
 
 TEST(DeviceView, ActivatingAnotherSensorSwitchesToItAndHoldsThePageMeanwhile)
 {
-    AppHarness app({true, true, {advertiser(kSecondId, QStringLiteral("QM-RT57-C3D4"))}});
+    AppHarness app({.bound = true,
+        .measured = true,
+        .extraDevices = {advertiser(kSecondId, QStringLiteral("QM-RT57-C3D4"))}});
     seedLibrary(app, {wristEntry(kDemoId, "主手环", true, 1), wristEntry(kSecondId, "备用手环", false, 2)});
     app.start();
     app.advance(kConnectTime);
@@ -279,7 +281,8 @@ TEST(DeviceView, GivenUpSensorOffersReconnectOnItsCard)
 
 TEST(DeviceView, SensorOutsideTheCatalogueIsListedButRefused)
 {
-    AppHarness app({false, true, {advertiser(kForeignId, QStringLiteral("QM-X1-C3D4"))}});
+    AppHarness app(
+        {.measured = true, .extraDevices = {advertiser(kForeignId, QStringLiteral("QM-X1-C3D4"))}});
     app.start(QStringLiteral("/devices"));
     app.click(QStringLiteral("connectNewButton"));
     app.advance(kConnectTime);
