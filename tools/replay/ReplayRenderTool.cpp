@@ -1,6 +1,7 @@
 #include "ReplayRenderTool.h"
 
 #include "games/BuiltinGames.h"
+#include "replay/ReplaySanitizer.h"
 #include "scene/training/ReplayView.h"
 
 #include <QFile>
@@ -125,9 +126,8 @@ std::optional<std::string> render(const RenderRequest& request)
     if (!view)
         return std::string(kNoPlayer);
 
-    const auto gameConfig = record.find("gameConfig");
     try {
-        view->load(*replay, gameConfig != record.end() ? *gameConfig : nlohmann::ordered_json());
+        view->load(*replay, sanitizeGameConfig(record));
     } catch (const std::exception& error) {
         return kLoadFailed + std::string(error.what());
     }

@@ -117,6 +117,15 @@ std::optional<Json> sanitizeValue(const Json& value, int depth)
     return std::nullopt;
 }
 
+Json sanitizeGameConfig(const Json& record)
+{
+    const Json* config = findField(record, "gameConfig");
+    if (config == nullptr)
+        return nullptr;
+    std::optional<Json> sanitized = sanitizeValue(*config);
+    return sanitized ? std::move(*sanitized) : Json();
+}
+
 ReplayRecord sanitizeReplay(const Json& value)
 {
     ReplayRecord record;

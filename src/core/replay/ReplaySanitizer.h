@@ -20,6 +20,11 @@ inline constexpr int kMaxPayloadDepth = 16;
 /// numbers are kept; scalars are not limited by depth.
 std::optional<nlohmann::ordered_json> sanitizeValue(const nlohmann::ordered_json& value, int depth = 0);
 
+/// The `gameConfig` of a stored training record as replay players receive it: sanitizeValue() of the
+/// field, null when the record lacks it or nothing of it survives. Stored records come from files and
+/// storage with unbounded nesting, so the field is never copied as it is (a copy recurses per level).
+nlohmann::ordered_json sanitizeGameConfig(const nlohmann::ordered_json& record);
+
 /// A well-formed replay from any stored value. Malformed parts become empty or 0; samples and events
 /// keep their stored order. See ReplayRecord for the stored shape.
 ReplayRecord sanitizeReplay(const nlohmann::ordered_json& value);

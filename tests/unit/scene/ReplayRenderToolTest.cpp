@@ -112,6 +112,31 @@ TEST_F(ReplayRenderToolTest, MalformedReplayStillRendersTheEmptyField)
     EXPECT_TRUE(QImage(out).size() == QSize(960, 600));
 }
 
+TEST_F(ReplayRenderToolTest, DeeplyNestedFieldsOfARecordStillRender)
+{
+    // A recursive copy of such a value overflows the stack; 500,000 levels fit in 1 MB (100,000 already
+    // crash the tool, whose stack is used more deeply than a test's).
+    constexpr int kLevels = 500000;
+    std::string deepRecords;
+    for (int i = 0; i < kLevels; ++i)
+        deepRecords += "{\"a\":";
+    deepRecords.append("1").append(std::string(kLevels, '}'));
+    const std::string deepLists = std::string(kLevels, '[') + std::string(kLevels, ']');
+    const std::string fixture = loadTargetReachRecord().dump();
+    const std::string body = fixture.substr(1, fixture.size() - 2);
+    const QString out = m_dir.filePath("deep.png");
+    // A repeated field replaces the fixture's value of that name.
+    for (const char* field : {"gameConfig", "result", "device"}) {
+        for (const std::string& deep : {deepRecords, deepLists}) {
+            std::string record("{");
+            record.append(body).append(",\"").append(field).append("\":").append(deep).append("}");
+            EXPECT_EQ(run({"render", write("deep.json", record), "--mode", "trajectory", "--out", out}), 0)
+                << field << ": " << m_err.str();
+        }
+    }
+    EXPECT_EQ(QImage(out).size(), QSize(960, 600));
+}
+
 TEST_F(ReplayRenderToolTest, UnwritableOutputExitsWithOne)
 {
     EXPECT_EQ(run({"render", kRecord, "--out", m_dir.filePath("no/such/dir/x.png")}), 1);

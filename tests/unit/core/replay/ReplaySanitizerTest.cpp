@@ -120,5 +120,27 @@ TEST(ReplaySanitizerTest, AnythingElseBecomesAnEmptyReplay)
     }
 }
 
+TEST(ReplaySanitizerTest, GameConfigIsCopiedOnlyToTheDepthLimit)
+{
+    EXPECT_EQ(sanitizeGameConfig(Json::object()), nullptr);
+    EXPECT_EQ(sanitizeGameConfig(Json::array()), nullptr);
+    EXPECT_EQ(sanitizeGameConfig(Json::parse(R"({"gameConfig": 1e999})", nullptr, false)), nullptr);
+
+    // Far deeper than any stack could copy recursively.
+    constexpr int kLevels = 500000;
+    std::string text = R"({"gameConfig": {"targetRadius": 0.2, "deep": )";
+    text.append(std::string(kLevels, '[')).append(std::string(kLevels, ']')).append("}}");
+    const Json record = Json::parse(text);
+    const Json config = sanitizeGameConfig(record);
+    EXPECT_EQ(config.at("targetRadius"), 0.2);
+    const Json* level = &config.at("deep");
+    int depth = 1;
+    while (!level->empty()) {
+        level = &level->front();
+        ++depth;
+    }
+    EXPECT_EQ(depth, kMaxPayloadDepth) << "the lists at depths 1 to 16 are kept, deeper ones dropped";
+}
+
 } // namespace
 } // namespace corvanta
