@@ -30,8 +30,11 @@ std::vector<ReplaySample> sanitizeSamples(const Json& value)
     if (!value.is_array()) {
         return samples;
     }
-    samples.reserve(value.size());
+    samples.reserve(std::min(value.size(), kMaxReplaySamples));
     for (const Json& entry : value) {
+        if (samples.size() == kMaxReplaySamples) {
+            break;
+        }
         if (!entry.is_object()) {
             continue;
         }
@@ -51,8 +54,11 @@ std::vector<ReplayEvent> sanitizeEvents(const Json& value)
     if (!value.is_array()) {
         return events;
     }
-    events.reserve(value.size());
+    events.reserve(std::min(value.size(), kMaxReplayEvents));
     for (const Json& entry : value) {
+        if (events.size() == kMaxReplayEvents) {
+            break;
+        }
         if (!entry.is_object()) {
             continue;
         }

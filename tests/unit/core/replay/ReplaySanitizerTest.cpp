@@ -142,5 +142,20 @@ TEST(ReplaySanitizerTest, GameConfigIsCopiedOnlyToTheDepthLimit)
     EXPECT_EQ(depth, kMaxPayloadDepth) << "the lists at depths 1 to 16 are kept, deeper ones dropped";
 }
 
+TEST(ReplaySanitizerTest, KeepsOnlyTheFirstSamplesAndEventsUpToTheLimits)
+{
+    Json samples = Json::array();
+    for (std::size_t i = 0; i < kMaxReplaySamples + 10; ++i)
+        samples.push_back({{"elapsedMs", i}, {"x", 0}, {"y", 0}});
+    Json events = Json::array();
+    for (std::size_t i = 0; i < kMaxReplayEvents + 10; ++i)
+        events.push_back({{"elapsedMs", i}, {"type", "pause"}});
+    const ReplayRecord replay = sanitizeReplay({{"samples", samples}, {"events", events}});
+    ASSERT_EQ(replay.samples.size(), kMaxReplaySamples);
+    EXPECT_EQ(replay.samples.back().elapsedMs, static_cast<double>(kMaxReplaySamples - 1));
+    ASSERT_EQ(replay.events.size(), kMaxReplayEvents);
+    EXPECT_EQ(replay.events.back().elapsedMs, static_cast<double>(kMaxReplayEvents - 1));
+}
+
 } // namespace
 } // namespace corvanta
