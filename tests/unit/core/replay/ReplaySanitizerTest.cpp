@@ -157,5 +157,17 @@ TEST(ReplaySanitizerTest, KeepsOnlyTheFirstSamplesAndEventsUpToTheLimits)
     EXPECT_EQ(replay.events.back().elapsedMs, static_cast<double>(kMaxReplayEvents - 1));
 }
 
+TEST(ReplaySanitizerTest, AbsurdTimesAreClampedSoTheReplayStoresAndReadsBackAsItself)
+{
+    const Json stored
+        = Json::parse(R"({"durationMs": 1e300, "samples": [{"elapsedMs": 1e300, "x": 0, "y": 0}],
+        "events": [{"elapsedMs": 1e300, "type": "pause"}]})");
+    const ReplayRecord replay = sanitizeReplay(stored);
+    EXPECT_EQ(replay.durationMs, 9000000000000000);
+    EXPECT_EQ(replay.samples.at(0).elapsedMs, 9.0e15);
+    EXPECT_EQ(replay.events.at(0).elapsedMs, 9.0e15);
+    EXPECT_EQ(sanitizeReplay(replay.toJson()), replay);
+}
+
 } // namespace
 } // namespace corvanta
