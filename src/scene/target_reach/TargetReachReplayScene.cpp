@@ -215,7 +215,8 @@ void TargetReachReplayScene::renderPlace(const TargetPlace& place, const QFont& 
     const double labelRadius = radius + kTargetWidth / 2.0 + kLabelClearancePx;
     const double spacing = 2.0 * labelRadius * std::sin(std::numbers::pi / static_cast<double>(count));
     if (count > kMaxRingSegments || spacing < kMinLabelSpacingPx) {
-        addLabel(QStringLiteral("%1 次").arg(count), centre);
+        // Too many to number around the ring: how many, below it, where the ring's parts stay readable.
+        addLabel(QStringLiteral("%1 次").arg(count), centre + QPointF(0.0, labelRadius));
         return;
     }
     for (std::size_t i = 0; i < count; ++i) {
