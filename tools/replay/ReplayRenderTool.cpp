@@ -61,7 +61,7 @@ std::optional<RenderRequest> parse(const QStringList& arguments, std::string& pr
             problem = argument.toStdString() + " needs a value";
             return std::nullopt;
         }
-        const QString value = arguments[++i];
+        const QString& value = arguments[++i];
         if (argument == QLatin1String("--time")) {
             bool ok = false;
             request.timeMs = value.toDouble(&ok);

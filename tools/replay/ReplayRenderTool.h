@@ -19,7 +19,7 @@ public:
     static constexpr int kExitUsage = 2;
     /// A stored session is a few hundred kilobytes; parsed JSON takes many times its text's size, so
     /// larger files are refused before they are read.
-    static constexpr qint64 kMaxRecordBytes = 16 * 1024 * 1024;
+    static constexpr qint64 kMaxRecordBytes = qint64 {16} * 1024 * 1024;
 
     /// `arguments` without the program name. Needs a QGuiApplication for text rendering.
     static int run(const QStringList& arguments, std::ostream& out, std::ostream& err);

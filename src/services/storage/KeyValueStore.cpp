@@ -60,7 +60,7 @@ QString readOnlyUri(const QString& path)
 
 QString KeyValueStore::defaultDataDirectory()
 {
-    const QString fromEnvironment = qEnvironmentVariable(kDataDirEnvironment);
+    QString fromEnvironment = qEnvironmentVariable(kDataDirEnvironment);
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
