@@ -4,6 +4,7 @@
 #include "StartupProbe.h"
 #include "app/ApplicationServices.h"
 #include "storage/KeyValueStore.h"
+#include "storage/SingleInstanceGuard.h"
 #include "time/SystemTime.h"
 #include "virtual/DemoRange.h"
 #include "virtual/LiveMotion.h"
@@ -145,6 +146,12 @@ int main(int argc, char** argv)
     const auto dataDirectory = options.dataDirectory.isEmpty()
         ? corvanta::KeyValueStore::defaultDataDirectory()
         : QDir(options.dataDirectory).absolutePath();
+    corvanta::SingleInstanceGuard instance(dataDirectory);
+    if (!instance.isFirst()) {
+        const bool activated = instance.activateFirst();
+        std::fprintf(stderr, "corvanta: %s\n", qPrintable(instance.alreadyRunningMessage(activated)));
+        return activated ? 0 : 1;
+    }
     corvanta::SystemTime time;
     corvanta::QWindowActivitySource windowSource;
     corvanta::ApplicationServices::Options serviceOptions;
@@ -161,6 +168,12 @@ int main(int argc, char** argv)
         return 1;
     }
     windowSource.setWindow(window);
+    QObject::connect(&instance, &corvanta::SingleInstanceGuard::activationRequested, window, [window] {
+        window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+        window->show();
+        window->raise();
+        window->requestActivate();
+    });
     reportFirstFrame(*window);
 
     std::unique_ptr<corvanta::DemoTiltController> demoTilt;

@@ -7,6 +7,7 @@
 // Besides crashes it checks the assembler's promises: every frame is 20 bytes starting 55 61 or 55 71,
 // exactly one parser accepts it, the buffer holds at most 1024 bytes after a push, and the frames
 // equal those of a plain reference implementation that erases consumed bytes one step at a time.
+#include "FuzzCheck.h"
 #include "protocol/FrameAssembler.h"
 #include "protocol/RealtimeFrameParser.h"
 #include "protocol/RegisterFrameParser.h"
@@ -14,8 +15,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <span>
 #include <vector>
 
@@ -23,13 +22,7 @@ namespace {
 
 constexpr std::uint8_t kResetMarker = 0xFF;
 
-void require(bool condition, const char* what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "frame assembler fuzz check failed: %s\n", what);
-        std::abort();
-    }
-}
+using corvanta::fuzz::require;
 
 /// The assembly rules written as directly as possible, for comparison only.
 class ReferenceAssembler {

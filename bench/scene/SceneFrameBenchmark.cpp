@@ -87,5 +87,31 @@ void targetReachReplayFrame(benchmark::State& state)
 }
 BENCHMARK(targetReachReplayFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+/// The trajectory view of a stored record claiming range(0) targets at the four places, half of them
+/// at places of their own: the drawing cost must level off at the player's target limit.
+void targetReachCrowdedTrajectory(benchmark::State& state)
+{
+    ensureApplication();
+    const auto count = static_cast<int>(state.range(0));
+    nlohmann::ordered_json events = nlohmann::ordered_json::array();
+    for (int i = 1; i <= count; ++i) {
+        const double offset = i % 2 == 0 ? 0.0 : static_cast<double>(i) / (2.0 * count);
+        const double x = i % 4 < 2 ? 0.7 - offset : -0.7 + offset;
+        events.push_back({{"elapsedMs", i}, {"type", "target-start"},
+            {"payload", {{"index", i}, {"targetX", x}, {"targetY", 0.0}}}});
+        events.push_back({{"elapsedMs", i}, {"type", i % 5 == 0 ? "target-failed" : "target-success"},
+            {"payload", {{"index", i}}}});
+    }
+    const TargetReachDefinition definition;
+    const std::unique_ptr<ReplayView> view = ReplayView::create(definition, [] { return 0.0; });
+    view->load({{"durationMs", count + 1}, {"events", events}}, nullptr);
+    view->setMode(ReplayMode::Trajectory);
+    for (auto _ : state) {
+        const QImage image = view->renderImage(kScreen, 1.0);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(targetReachCrowdedTrajectory)->Arg(20)->Arg(2000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 } // namespace corvanta

@@ -1,15 +1,19 @@
 #include "ReplayRenderTool.h"
 
 #include "games/BuiltinGames.h"
+#include "replay/ReplaySanitizer.h"
 #include "scene/training/ReplayView.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 
 #include <nlohmann/json.hpp>
 
 #include <exception>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -57,7 +61,7 @@ std::optional<RenderRequest> parse(const QStringList& arguments, std::string& pr
             problem = argument.toStdString() + " needs a value";
             return std::nullopt;
         }
-        const QString value = arguments[++i];
+        const QString& value = arguments[++i];
         if (argument == QLatin1String("--time")) {
             bool ok = false;
             request.timeMs = value.toDouble(&ok);
@@ -100,13 +104,43 @@ std::optional<RenderRequest> parse(const QStringList& arguments, std::string& pr
     return request;
 }
 
+/// Writes the whole image or reports why not. Encoding into memory first lets every write be checked:
+/// a PNG written straight to a file is buffered, and a full disk then went unnoticed at close.
+std::optional<std::string> writePng(const QImage& image, const QString& path)
+{
+    const std::string failure = "无法写入图片：" + path.toStdString();
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        return failure;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return failure + "（" + file.errorString().toStdString() + "）";
+    const bool written = file.write(png) == png.size();
+    std::string reason = file.errorString().toStdString();
+    file.close();
+    if (written && file.error() == QFileDevice::NoError)
+        return std::nullopt;
+    if (written)
+        reason = file.errorString().toStdString();
+    // Leave no truncated picture behind that looks like a result.
+    if (QFileInfo(path).isFile())
+        QFile::remove(path);
+    return failure + "（" + reason + "）";
+}
+
 /// Renders the request; returns the message of what went wrong, or nothing.
 std::optional<std::string> render(const RenderRequest& request)
 {
     QFile file(request.recordPath);
-    if (!file.open(QIODevice::ReadOnly))
+    if (QFileInfo(request.recordPath).isDir() || !file.open(QIODevice::ReadOnly))
         return "无法读取记录文件：" + request.recordPath.toStdString();
-    const QByteArray bytes = file.readAll();
+    // Read one byte past the limit: special files report no size.
+    const QByteArray bytes = file.read(ReplayRenderTool::kMaxRecordBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return "无法读取记录文件：" + request.recordPath.toStdString();
+    if (bytes.size() > ReplayRenderTool::kMaxRecordBytes)
+        return "记录文件过大（超过 16 MiB），无法渲染：" + request.recordPath.toStdString();
     const auto record = nlohmann::ordered_json::parse(bytes.begin(), bytes.end(), nullptr, false);
     if (record.is_discarded() || !record.is_object())
         return "记录文件不是有效的训练记录 JSON：" + request.recordPath.toStdString();
@@ -125,18 +159,14 @@ std::optional<std::string> render(const RenderRequest& request)
     if (!view)
         return std::string(kNoPlayer);
 
-    const auto gameConfig = record.find("gameConfig");
     try {
-        view->load(*replay, gameConfig != record.end() ? *gameConfig : nlohmann::ordered_json());
+        view->load(*replay, sanitizeGameConfig(record));
     } catch (const std::exception& error) {
         return kLoadFailed + std::string(error.what());
     }
     view->setMode(request.mode);
     view->seek(request.timeMs);
-    const QImage image = view->renderImage(QSizeF(request.size), 1.0);
-    if (!image.save(request.outPath, "PNG"))
-        return "无法写入图片：" + request.outPath.toStdString();
-    return std::nullopt;
+    return writePng(view->renderImage(QSizeF(request.size), 1.0), request.outPath);
 }
 
 } // namespace
@@ -149,7 +179,13 @@ int ReplayRenderTool::run(const QStringList& arguments, std::ostream& out, std::
         err << "corvanta-replay: " << problem << '\n' << kUsage;
         return kExitUsage;
     }
-    if (const std::optional<std::string> failure = render(*request)) {
+    std::optional<std::string> failure;
+    try {
+        failure = render(*request);
+    } catch (const std::bad_alloc&) {
+        failure = "内存不足，无法渲染该记录：" + request->recordPath.toStdString();
+    }
+    if (failure) {
         err << *failure << '\n';
         return kExitFailure;
     }

@@ -2,12 +2,14 @@
 
 #include "FrameJson.h"
 #include "MotionConfigJson.h"
+#include "TerminalText.h"
 #include "motion/MotionMapper.h"
 #include "protocol/FrameAssembler.h"
 #include "protocol/RealtimeFrameParser.h"
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
@@ -22,6 +24,8 @@ constexpr int kExitBadLines = 1;
 constexpr int kExitUsage = 2;
 
 constexpr std::string_view kWhitespace = " \t\r";
+/// Paths are the user's own, but may still hold terminal control bytes; show enough to recognise them.
+constexpr std::size_t kMaxShownPathBytes = 256;
 
 std::string_view trimmed(std::string_view text)
 {
@@ -61,51 +65,70 @@ struct Chunk {
     std::vector<std::uint8_t> bytes;
 };
 
+/// The whitespace-separated tokens of a line, one at a time: a capture line can be arbitrarily long,
+/// so its tokens are never collected.
+class Tokens {
+public:
+    explicit Tokens(std::string_view line)
+        : m_line(line)
+    {
+    }
+
+    std::optional<std::string_view> next()
+    {
+        const std::size_t start = m_line.find_first_not_of(kWhitespace, m_pos);
+        if (start == std::string_view::npos) {
+            return std::nullopt;
+        }
+        m_pos = std::min(m_line.find_first_of(kWhitespace, start), m_line.size());
+        return m_line.substr(start, m_pos - start);
+    }
+
+private:
+    std::string_view m_line;
+    std::size_t m_pos = 0;
+};
+
 /// Parses "TIMESTAMP_MS HH HH …" into `chunk`; returns the reason when the line is malformed.
 std::optional<std::string> parseChunkLine(std::string_view line, Chunk& chunk)
 {
     chunk.bytes.clear();
-    std::vector<std::string_view> tokens;
-    std::size_t pos = 0;
-    while ((pos = line.find_first_not_of(kWhitespace, pos)) != std::string_view::npos) {
-        const std::size_t end = std::min(line.find_first_of(kWhitespace, pos), line.size());
-        tokens.push_back(line.substr(pos, end - pos));
-        pos = end;
-    }
-    const std::optional<double> timestamp = finiteNumber(tokens.front());
+    Tokens tokens(line);
+    const std::string_view first = tokens.next().value_or(std::string_view {});
+    const std::optional<double> timestamp = finiteNumber(first);
     if (!timestamp) {
-        return "invalid timestamp \"" + std::string(tokens.front()) + "\"";
-    }
-    if (tokens.size() < 2) {
-        return std::string("no bytes after the timestamp");
+        return "invalid timestamp " + quotedForTerminal(first);
     }
     chunk.timestamp = *timestamp;
-    for (std::size_t i = 1; i < tokens.size(); ++i) {
-        const std::string_view token = tokens[i];
-        const int high = token.size() == 2 ? hexDigit(token[0]) : -1;
-        const int low = token.size() == 2 ? hexDigit(token[1]) : -1;
+    while (const std::optional<std::string_view> token = tokens.next()) {
+        const int high = token->size() == 2 ? hexDigit((*token)[0]) : -1;
+        const int low = token->size() == 2 ? hexDigit((*token)[1]) : -1;
         if (high < 0 || low < 0) {
-            return "invalid byte \"" + std::string(token) + "\" (expected two hex digits)";
+            return "invalid byte " + quotedForTerminal(*token) + " (expected two hex digits)";
         }
         chunk.bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
+    }
+    if (chunk.bytes.empty()) {
+        return std::string("no bytes after the timestamp");
     }
     return std::nullopt;
 }
 
 MotionConfig readMotionConfigFile(const std::string& path)
 {
+    const std::string shownPath = quotedForTerminal(path, kMaxShownPathBytes);
     std::ifstream file(path);
-    if (!file) {
-        throw std::invalid_argument("cannot open configuration file " + path);
+    if (!file || std::filesystem::is_directory(path)) {
+        throw std::invalid_argument("cannot open configuration file " + shownPath);
     }
     const nlohmann::json json = nlohmann::json::parse(file, nullptr, false);
     if (json.is_discarded()) {
-        throw std::invalid_argument("configuration file " + path + " is not valid JSON");
+        throw std::invalid_argument("configuration file " + shownPath + " is not valid JSON");
     }
     try {
         return motionConfigFromJson(json);
     } catch (const std::invalid_argument& error) {
-        throw std::invalid_argument("configuration file " + path + ": " + error.what());
+        throw std::invalid_argument("configuration file " + shownPath + ": " + error.what());
     }
 }
 
@@ -140,6 +163,14 @@ int decodeCapture(std::istream& in, std::ostream& out, std::ostream& err, const 
     bool anyBadLine = false;
     std::string line;
     Chunk chunk;
+    // A failed write (a full disk, a closed pipe) ends the run: nothing after it would arrive either.
+    const auto outputFailed = [&out, &err] {
+        if (out) {
+            return false;
+        }
+        err << "corvanta-sensor decode: cannot write the output\n";
+        return true;
+    };
     for (std::size_t lineNumber = 1; std::getline(in, line); ++lineNumber) {
         const std::string_view content = trimmed(line);
         if (content.empty() || content.front() == '#') {
@@ -161,8 +192,18 @@ int decodeCapture(std::istream& in, std::ostream& out, std::ostream& err, const 
                 out << toJsonLine(registerReplyJson(*reply, raw.bytes)) << '\n';
             }
         }
+        if (outputFailed()) {
+            return kExitUsage;
+        }
+    }
+    if (in.bad()) {
+        err << "corvanta-sensor decode: cannot read the input\n";
+        return kExitUsage;
     }
     out.flush();
+    if (outputFailed()) {
+        return kExitUsage;
+    }
     return anyBadLine ? kExitBadLines : 0;
 }
 
@@ -184,7 +225,8 @@ int runDecode(std::span<const std::string> args, std::istream& in, std::ostream&
             }
             const auto ms = finiteNumber(args[++i]);
             if (!ms || *ms < 0.0) {
-                return usageError(err, "--calibrate-ms needs a non-negative number, not \"" + args[i] + "\"");
+                return usageError(
+                    err, "--calibrate-ms needs a non-negative number, not " + quotedForTerminal(args[i]));
             }
             options.calibrateMs = *ms;
         } else if (arg == "--config") {
@@ -193,7 +235,7 @@ int runDecode(std::span<const std::string> args, std::istream& in, std::ostream&
             }
             configPath = args[++i];
         } else if (arg.size() > 1 && arg.front() == '-') {
-            return usageError(err, "unknown option " + arg);
+            return usageError(err, "unknown option " + quotedForTerminal(arg));
         } else if (inputPath) {
             return usageError(err, "only one input file may be given");
         } else {
@@ -212,9 +254,15 @@ int runDecode(std::span<const std::string> args, std::istream& in, std::ostream&
     if (!inputPath || *inputPath == "-") {
         return decodeCapture(in, out, err, options);
     }
+    const std::string shownPath = quotedForTerminal(*inputPath, kMaxShownPathBytes);
+    // A directory opens as a stream that simply reads nothing; that is no capture.
+    if (std::filesystem::is_directory(*inputPath)) {
+        err << "corvanta-sensor decode: cannot open " << shownPath << ": is a directory\n";
+        return kExitUsage;
+    }
     std::ifstream file(*inputPath);
     if (!file) {
-        err << "corvanta-sensor decode: cannot open " << *inputPath << '\n';
+        err << "corvanta-sensor decode: cannot open " << shownPath << '\n';
         return kExitUsage;
     }
     return decodeCapture(file, out, err, options);

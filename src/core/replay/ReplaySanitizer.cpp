@@ -12,16 +12,20 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+/// Stored times and counts are written back as 64-bit integers; absurd stored numbers are clamped
+/// below that limit (and below 2^53, where doubles still hold every whole number) so they cannot
+/// overflow the conversion.
+constexpr double kMaxWhole = 9.0e15;
+
 double wholeMs(double number)
 {
-    return std::max(0.0, std::round(number));
+    return std::clamp(std::round(number), 0.0, kMaxWhole);
 }
 
 std::int64_t wholeCount(const Json& record, const char* name)
 {
     const auto number = finiteField(record, name);
-    // Clamped below the int64 limit so absurd stored numbers cannot overflow the conversion.
-    return number ? static_cast<std::int64_t>(std::min(wholeMs(*number), 9.0e15)) : 0;
+    return number ? static_cast<std::int64_t>(wholeMs(*number)) : 0;
 }
 
 std::vector<ReplaySample> sanitizeSamples(const Json& value)
@@ -30,8 +34,11 @@ std::vector<ReplaySample> sanitizeSamples(const Json& value)
     if (!value.is_array()) {
         return samples;
     }
-    samples.reserve(value.size());
+    samples.reserve(std::min(value.size(), kMaxReplaySamples));
     for (const Json& entry : value) {
+        if (samples.size() == kMaxReplaySamples) {
+            break;
+        }
         if (!entry.is_object()) {
             continue;
         }
@@ -51,8 +58,11 @@ std::vector<ReplayEvent> sanitizeEvents(const Json& value)
     if (!value.is_array()) {
         return events;
     }
-    events.reserve(value.size());
+    events.reserve(std::min(value.size(), kMaxReplayEvents));
     for (const Json& entry : value) {
+        if (events.size() == kMaxReplayEvents) {
+            break;
+        }
         if (!entry.is_object()) {
             continue;
         }
@@ -115,6 +125,15 @@ std::optional<Json> sanitizeValue(const Json& value, int depth)
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+Json sanitizeGameConfig(const Json& record)
+{
+    const Json* config = findField(record, "gameConfig");
+    if (config == nullptr)
+        return nullptr;
+    std::optional<Json> sanitized = sanitizeValue(*config);
+    return sanitized ? std::move(*sanitized) : Json();
 }
 
 ReplayRecord sanitizeReplay(const Json& value)

@@ -11,6 +11,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <span>
 #include <vector>
 
@@ -123,32 +125,104 @@ void TargetReachReplayScene::renderDynamic(double timeMs, double resolution)
     m_dot.setPosition(dot.x, dot.y);
 }
 
+namespace {
+
+/// Screen angles (radians, clockwise from +x); rings are read clockwise from the top, like the game's
+/// hold arc.
+constexpr double kTop = -std::numbers::pi / 2.0;
+constexpr double kFullTurn = 2.0 * std::numbers::pi;
+/// A ring split into more parts than this shows the share of each outcome instead of every attempt.
+constexpr std::size_t kMaxRingSegments = 24;
+constexpr double kSegmentGapPx = 3.0;
+/// Centre distance at which two index labels of up to three digits cannot touch.
+constexpr double kMinLabelSpacingPx = 30.0;
+constexpr double kLabelClearancePx = 12.0;
+
+struct RingPart {
+    double startAngle = 0.0;
+    double sweep = 0.0;
+    TargetOutcome outcome = TargetOutcome::None;
+};
+
+/// One part per attempt in start order; with too many attempts one part per outcome, sized by count.
+std::vector<RingPart> ringParts(const TargetPlace& place)
+{
+    std::vector<RingPart> parts;
+    const std::size_t count = place.attempts.size();
+    if (count <= kMaxRingSegments) {
+        const double step = kFullTurn / static_cast<double>(count);
+        for (std::size_t i = 0; i < count; ++i)
+            parts.push_back({kTop + step * static_cast<double>(i), step, place.attempts[i].outcome});
+        return parts;
+    }
+    double start = kTop;
+    for (const TargetOutcome outcome : {TargetOutcome::Reached, TargetOutcome::Failed, TargetOutcome::None}) {
+        const auto matching = std::count_if(place.attempts.begin(), place.attempts.end(),
+            [outcome](const ReplayTarget& target) { return target.outcome == outcome; });
+        if (matching == 0)
+            continue;
+        const double sweep = kFullTurn * static_cast<double>(matching) / static_cast<double>(count);
+        parts.push_back({start, sweep, outcome});
+        start += sweep;
+    }
+    return parts;
+}
+
+} // namespace
+
 void TargetReachReplayScene::renderTrajectory()
 {
-    const InteractionLayout& layout = m_layout;
     m_dot.setVisible(false);
     const std::vector<ReplaySample> path = m_player.fullTrajectory();
-    strokePath(m_path, path, layout, {kFullPathColor, kFullPathWidth});
+    strokePath(m_path, path, m_layout, {kFullPathColor, kFullPathWidth});
 
     QFont labelFont;
     labelFont.setPixelSize(kLabelPixelSize);
     labelFont.setWeight(QFont::Bold);
+    for (const TargetPlace& place : m_player.targetPlaces())
+        renderPlace(place, labelFont);
+}
+
+void TargetReachReplayScene::renderPlace(const TargetPlace& place, const QFont& labelFont)
+{
+    const ScreenPoint screen = m_layout.toScreen(place.x, place.y);
+    const QPointF centre(screen.x, screen.y);
     const double radius = m_player.targetRadius(m_layout.interactionScale);
-    // Targets come back to the same four places, so later rings cover earlier ones; failed rings are
-    // drawn last so a failure stays visible among the successes at its place.
-    std::vector<const ReplayTarget*> targets;
-    for (const ReplayTarget& target : m_player.allTargets())
-        targets.push_back(&target);
-    std::stable_partition(targets.begin(), targets.end(),
-        [](const ReplayTarget* target) { return target->outcome != TargetOutcome::Failed; });
-    for (const ReplayTarget* entry : targets) {
-        const ReplayTarget& target = *entry;
-        const ScreenPoint centre = layout.toScreen(target.x, target.y);
-        m_targets.circle(QPointF(centre.x, centre.y), radius)
-            .stroke({outcomeColor(target.outcome), kTargetWidth});
-        auto& label = m_labels.add<SceneText>(QString::number(target.index), labelFont, QColor(Qt::white));
+    const std::vector<RingPart> parts = ringParts(place);
+    if (parts.size() == 1) {
+        m_targets.circle(centre, radius).stroke({outcomeColor(parts.front().outcome), kTargetWidth});
+    } else {
+        // Flat caps and a small gap keep neighbouring attempts apart on the ring.
+        for (const RingPart& part : parts) {
+            const double gap = radius > 0.0 ? std::min(kSegmentGapPx / radius, part.sweep / 3.0) : 0.0;
+            m_targets.arc(centre, radius, part.startAngle + gap / 2.0, part.sweep - gap)
+                .stroke({outcomeColor(part.outcome), kTargetWidth, Qt::FlatCap});
+        }
+    }
+
+    auto addLabel = [&](const QString& text, QPointF position) {
+        auto& label = m_labels.add<SceneText>(text, labelFont, QColor(Qt::white));
         label.setAnchor(0.5, 0.5);
-        label.setPosition(centre.x, centre.y);
+        label.setPosition(position);
+    };
+    const std::size_t count = place.attempts.size();
+    if (count == 1) {
+        addLabel(QString::number(place.attempts.front().index), centre);
+        return;
+    }
+    // Repeated targets at one place: each index sits just outside its own part of the ring, so the
+    // numbers never cover each other and each stands by its outcome's colour.
+    const double labelRadius = radius + kTargetWidth / 2.0 + kLabelClearancePx;
+    const double spacing = 2.0 * labelRadius * std::sin(std::numbers::pi / static_cast<double>(count));
+    if (count > kMaxRingSegments || spacing < kMinLabelSpacingPx) {
+        // Too many to number around the ring: how many, below it, where the ring's parts stay readable.
+        addLabel(QStringLiteral("%1 次").arg(count), centre + QPointF(0.0, labelRadius));
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const double angle = parts[i].startAngle + parts[i].sweep / 2.0;
+        addLabel(QString::number(place.attempts[i].index),
+            centre + QPointF(labelRadius * std::cos(angle), labelRadius * std::sin(angle)));
     }
 }
 

@@ -1,18 +1,21 @@
 #pragma once
 
 #include "games/InteractionLayout.h"
+#include "games/target_reach/TargetReachReplayPlayer.h"
 #include "scene/training/ReplayScene.h"
+
+class QFont;
 
 namespace corvanta {
 
 class SceneContainer;
 class SceneGraphics;
 class SceneSprite;
-class TargetReachReplayPlayer;
 
 /// Target reach replay: the input path, the targets, the dot and the targets' index labels, back to
 /// front. The dynamic view shows the current target with the path since it began; the trajectory view
-/// shows the whole path and every target coloured by its outcome.
+/// shows the whole path and every target: targets repeated at one place share a ring split into one part
+/// per attempt, each coloured by its outcome and numbered just outside the ring.
 class TargetReachReplayScene : public ReplayScene {
 public:
     TargetReachReplayScene(SceneContainer& stage, const TargetReachReplayPlayer& player);
@@ -22,6 +25,7 @@ public:
 private:
     void renderDynamic(double timeMs, double resolution);
     void renderTrajectory();
+    void renderPlace(const TargetPlace& place, const QFont& labelFont);
 
     const TargetReachReplayPlayer& m_player;
     SceneGraphics& m_path;

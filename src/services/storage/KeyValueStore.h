@@ -3,20 +3,24 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <map>
 #include <optional>
 
 namespace corvanta {
 
 /// Text values under text keys, kept in "local-storage.sqlite" inside a data directory.
 ///
-/// The store keeps no state of its own besides its connection: every call reads or writes the file, so
-/// several instances over the same directory (and other processes) see the same data. Calls are
-/// synchronous; a single-row SQLite statement on a WAL journal is far below a frame's time, so callers
-/// need not await anything. An instance must be used on the thread that created it (Qt's SQL
-/// connections are per thread).
+/// The store caches nothing it has written: every call reads or writes the file, so several instances
+/// over the same directory (and other processes) see the same data. Calls are synchronous and never
+/// wait for a lock: a single-row SQLite statement on a WAL journal is far below a frame's time, and a
+/// file locked by another writer is not waited for on the calling (interface) thread. An instance must
+/// be used on the thread that created it (Qt's SQL connections are per thread).
 ///
-/// Failures never reach the caller: `get` answers no value for a missing key and for any storage
-/// failure, `set` and `remove` ignore failures (they are logged under corvanta.services.storage).
+/// Failures never reach the caller, and no value is lost silently: a value that cannot be written is
+/// logged under corvanta.services.storage and kept in memory for this run, where `get` finds it; every
+/// later call tries to write it again (a lock held by another process ends). A database that can only
+/// be read (a read-only directory) is still read. A file that is not this store's database (not SQLite,
+/// or a "kv" table of another layout) is left untouched and the store keeps its values in memory.
 class KeyValueStore {
 public:
     static constexpr const char* kFileName = "local-storage.sqlite";
@@ -26,8 +30,7 @@ public:
     /// CORVANTA_DATA_DIR when set and not empty, otherwise the platform's application data directory.
     static QString defaultDataDirectory();
 
-    /// Opens (and creates when needed) the store file in `dataDirectory`. A directory that cannot be
-    /// created or a file that is not a usable database leaves the store failing softly.
+    /// Opens (and creates when needed) the store file in `dataDirectory`.
     explicit KeyValueStore(const QString& dataDirectory);
     ~KeyValueStore();
 
@@ -41,12 +44,33 @@ public:
     QString filePath() const { return m_filePath; }
 
 private:
-    bool ensureOpen();
+    enum class Access {
+        /// Not open yet, or the last attempt met another writer's lock: try again on the next call.
+        Unopened,
+        ReadWrite,
+        ReadOnly,
+        /// Nothing in the file can be used; values live in memory for this run.
+        MemoryOnly,
+    };
+    enum class Outcome { Done, Busy, Failed, Foreign };
+    enum class Layout { Missing, Own, Foreign, Busy, Unreadable };
+
+    void ensureOpen();
+    Outcome openReadWrite();
+    bool openReadOnly();
+    /// What the open file's "kv" table is, read without changing anything.
+    Layout layout();
+    Outcome write(const QString& key, const std::optional<QString>& value);
+    /// Stores `value` (nullopt: removes the key), or keeps it in memory when it cannot be written.
+    void put(const QString& key, const std::optional<QString>& value);
+    void writePending();
 
     QString m_filePath;
     QString m_connectionName;
     QSqlDatabase m_database;
-    bool m_ready = false;
+    Access m_access = Access::Unopened;
+    /// Values not yet written to the file: a text, or nullopt for a removed key.
+    std::map<QString, std::optional<QString>> m_pending;
 };
 
 } // namespace corvanta

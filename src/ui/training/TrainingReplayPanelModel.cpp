@@ -1,6 +1,7 @@
 #include "TrainingReplayPanelModel.h"
 
 #include "GameRegistryHandle.h"
+#include "replay/ReplaySanitizer.h"
 #include "scene/training/ReplayView.h"
 #include "training/TrainingFormat.h"
 
@@ -220,9 +221,7 @@ void TrainingReplayPanelModel::reload()
         m_view->mount(m_host);
         m_unsubscribe
             = m_view->onChanged([this](const ReplayPlayerSnapshot& snapshot) { setSnapshot(snapshot); });
-        const auto config = m_recordJson.find("gameConfig");
-        m_view->load(
-            m_recordJson.at("replay"), config != m_recordJson.end() ? *config : nlohmann::ordered_json());
+        m_view->load(m_recordJson.at("replay"), sanitizeGameConfig(m_recordJson));
         m_view->setMode(m_mode);
         m_ready = true;
     } catch (const std::exception& error) {

@@ -90,6 +90,7 @@ TEST_F(ReplayRenderToolTest, UnusableRecordsExitWithOneAndThePanelsMessage)
     };
     const std::vector<Case> cases {
         {m_dir.filePath("missing.json"), "无法读取记录文件："},
+        {m_dir.path(), "无法读取记录文件："},
         {write("broken.json", "{\"gameId\": "), "记录文件不是有效的训练记录 JSON："},
         {write("list.json", "[1, 2]"), "记录文件不是有效的训练记录 JSON："},
         {write("unknown.json", unknownGame.dump()), "当前版本无法识别该游戏，暂不能播放历史轨迹。"},
@@ -112,10 +113,48 @@ TEST_F(ReplayRenderToolTest, MalformedReplayStillRendersTheEmptyField)
     EXPECT_TRUE(QImage(out).size() == QSize(960, 600));
 }
 
+TEST_F(ReplayRenderToolTest, DeeplyNestedFieldsOfARecordStillRender)
+{
+    // A recursive copy of such a value overflows the stack; 500,000 levels fit in 1 MB (100,000 already
+    // crash the tool, whose stack is used more deeply than a test's).
+    constexpr int kLevels = 500000;
+    std::string deepRecords;
+    for (int i = 0; i < kLevels; ++i)
+        deepRecords += "{\"a\":";
+    deepRecords.append("1").append(std::string(kLevels, '}'));
+    const std::string deepLists = std::string(kLevels, '[') + std::string(kLevels, ']');
+    const std::string fixture = loadTargetReachRecord().dump();
+    const std::string body = fixture.substr(1, fixture.size() - 2);
+    const QString out = m_dir.filePath("deep.png");
+    // A repeated field replaces the fixture's value of that name.
+    for (const char* field : {"gameConfig", "result", "device"}) {
+        for (const std::string& deep : {deepRecords, deepLists}) {
+            std::string record("{");
+            record.append(body).append(",\"").append(field).append("\":").append(deep).append("}");
+            EXPECT_EQ(run({"render", write("deep.json", record), "--mode", "trajectory", "--out", out}), 0)
+                << field << ": " << m_err.str();
+        }
+    }
+    EXPECT_EQ(QImage(out).size(), QSize(960, 600));
+}
+
 TEST_F(ReplayRenderToolTest, UnwritableOutputExitsWithOne)
 {
-    EXPECT_EQ(run({"render", kRecord, "--out", m_dir.filePath("no/such/dir/x.png")}), 1);
-    EXPECT_EQ(m_err.str().rfind("无法写入图片：", 0), 0U);
+    // /dev/full accepts the file's opening and fails every write, as a full disk does.
+    for (const QString& out : {m_dir.filePath("no/such/dir/x.png"), QStringLiteral("/dev/full")}) {
+        EXPECT_EQ(run({"render", kRecord, "--out", out}), 1) << out.toStdString();
+        EXPECT_EQ(m_err.str().rfind("无法写入图片：", 0), 0U) << m_err.str();
+    }
+}
+
+TEST_F(ReplayRenderToolTest, OversizedRecordIsRefusedBeforeParsing)
+{
+    std::string record = loadTargetReachRecord().dump();
+    record.append(static_cast<std::size_t>(ReplayRenderTool::kMaxRecordBytes) - record.size() + 1, ' ');
+    const QString out = m_dir.filePath("x.png");
+    EXPECT_EQ(run({"render", write("huge.json", record), "--out", out}), 1);
+    EXPECT_EQ(m_err.str().rfind("记录文件过大", 0), 0U) << m_err.str();
+    EXPECT_FALSE(QFile::exists(out));
 }
 
 } // namespace

@@ -59,6 +59,9 @@ void TargetReachReplayPlayer::prepare(const ReplayRecord& replay, const nlohmann
             continue;
         }
         if (event->type == "target-start") {
+            if (m_targets.size() == kMaxTargets) {
+                continue;
+            }
             const auto x = finiteField(*event->payload, "targetX");
             const auto y = finiteField(*event->payload, "targetY");
             if (!x || !y) {
@@ -119,6 +122,21 @@ TargetReachReplayFrame TargetReachReplayPlayer::frameAt(double t) const
         }
     }
     return frame;
+}
+
+std::vector<TargetPlace> TargetReachReplayPlayer::targetPlaces() const
+{
+    std::vector<TargetPlace> places;
+    for (const ReplayTarget& target : m_targets) {
+        const auto place = std::find_if(places.begin(), places.end(),
+            [&](const TargetPlace& candidate) { return candidate.x == target.x && candidate.y == target.y; });
+        if (place != places.end()) {
+            place->attempts.push_back(target);
+        } else {
+            places.push_back({target.x, target.y, {target}});
+        }
+    }
+    return places;
 }
 
 std::vector<ReplaySample> TargetReachReplayPlayer::fullTrajectory() const

@@ -24,6 +24,13 @@ struct ReplayTarget {
     friend bool operator==(const ReplayTarget&, const ReplayTarget&) = default;
 };
 
+/// The targets that were shown at one position, in the order they were started.
+struct TargetPlace {
+    double x = 0.0;
+    double y = 0.0;
+    std::vector<ReplayTarget> attempts;
+};
+
 /// What the dynamic view draws at one instant (input units; map with layout()).
 struct TargetReachReplayFrame {
     /// Input position at the time; nullopt without samples.
@@ -37,9 +44,13 @@ struct TargetReachReplayFrame {
 
 /// Replay logic of target reach. Events count only with numeric payload fields: "target-start" needs
 /// `index`, `targetX` and `targetY`; "target-success" and "target-failed" need `index`. Missing events
-/// are no failure.
+/// are no failure. Only the first kMaxTargets starts count.
 class TargetReachReplayPlayer : public ReplayPlayer {
 public:
+    /// A session has 20 targets and cannot fit many more into its 120 s; the limit keeps the
+    /// trajectory view's drawing bounded whatever a stored record claims.
+    static constexpr std::size_t kMaxTargets = 500;
+
     TargetReachReplayPlayer() = default;
 
     /// Playback configuration: defaults, with `targetDistance`, `targetRadius` and `playerRadius` taken
@@ -52,6 +63,8 @@ public:
     [[nodiscard]] std::optional<ReplayTarget> targetAt(double t) const;
     /// Every target ever started, with its outcome.
     [[nodiscard]] const std::vector<ReplayTarget>& allTargets() const { return m_targets; }
+    /// allTargets() grouped by identical position, places in the order of their first target.
+    [[nodiscard]] std::vector<TargetPlace> targetPlaces() const;
     /// The whole input path through downsample().
     [[nodiscard]] std::vector<ReplaySample> fullTrajectory() const;
 

@@ -122,6 +122,48 @@ TEST(CaptureDecode, GameInputFollowsCalibrationAndConfiguration)
     EXPECT_FALSE(nlohmann::json::parse(lines(plain.out)[6]).contains("gameInput"));
 }
 
+TEST(CaptureDecode, EchoesOnlyAShortEscapedPartOfABadToken)
+{
+    struct Case {
+        const char* name;
+        std::string line;
+        const char* shown;
+    };
+    const std::vector<Case> cases {
+        {"huge byte token", "1000 " + std::string(100000, 'A'),
+            R"("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA..." (100000 bytes))"},
+        {"huge timestamp", std::string(100000, '9') + "x 00", R"(" (100001 bytes))"},
+        {"terminal escapes", "1000 \x1b]0;owned\x07\x1b[2J", R"("\x1b]0;owned\x07\x1b[2J")"},
+        {"quotes and backslashes", "1000 \"\\", R"("\"\\")"},
+        {"bytes beyond ASCII", "1000 \xff\xc3\xa9", R"("\xff\xc3\xa9")"},
+    };
+    for (const Case& c : cases) {
+        const DecodeRun run = runWith({}, c.line + "\n");
+        EXPECT_EQ(run.status, 1) << c.name;
+        EXPECT_LT(run.err.size(), 200U) << c.name;
+        EXPECT_NE(run.err.find(c.shown), std::string::npos) << c.name << ": " << run.err;
+        for (const char byte : run.err) {
+            const auto value = static_cast<unsigned char>(byte);
+            EXPECT_TRUE(value == '\n' || (value >= 0x20 && value < 0x7f)) << c.name;
+        }
+    }
+}
+
+TEST(CaptureDecode, FailedOutputIsAnErrorNotSuccess)
+{
+    // Every write fails, as on a full disk.
+    class FullDisk : public std::streambuf {
+    protected:
+        int_type overflow(int_type /*ch*/) override { return traits_type::eof(); }
+    };
+    FullDisk disk;
+    std::ostream out(&disk);
+    std::istringstream in(tiltLine(0.0, 0.0, 0.0) + tiltLine(20.0, 1.0, 1.0));
+    std::ostringstream err;
+    EXPECT_EQ(runDecode(std::vector<std::string> {}, in, out, err), 2);
+    EXPECT_NE(err.str().find("cannot write the output"), std::string::npos) << err.str();
+}
+
 struct UsageErrorCase {
     const char* name;
     std::vector<std::string> args;
@@ -151,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CaptureDecodeUsageError,
         UsageErrorCase {"CalibrationNegative", {"--calibrate-ms", "-5"}, "-5"},
         UsageErrorCase {"UnknownOption", {"--verbose"}, "--verbose"},
         UsageErrorCase {"TwoInputs", {"a.txt", "b.txt"}, "one input"},
-        UsageErrorCase {"MissingInput", {kFixtures + "no-such-capture.txt"}, "cannot open"}),
+        UsageErrorCase {"MissingInput", {kFixtures + "no-such-capture.txt"}, "cannot open"},
+        UsageErrorCase {"InputIsADirectory", {kFixtures}, "is a directory"}),
     [](const auto& testInfo) { return testInfo.param.name; });
 
 } // namespace

@@ -120,5 +120,54 @@ TEST(ReplaySanitizerTest, AnythingElseBecomesAnEmptyReplay)
     }
 }
 
+TEST(ReplaySanitizerTest, GameConfigIsCopiedOnlyToTheDepthLimit)
+{
+    EXPECT_EQ(sanitizeGameConfig(Json::object()), nullptr);
+    EXPECT_EQ(sanitizeGameConfig(Json::array()), nullptr);
+    EXPECT_EQ(sanitizeGameConfig(Json::parse(R"({"gameConfig": 1e999})", nullptr, false)), nullptr);
+
+    // Far deeper than any stack could copy recursively.
+    constexpr int kLevels = 500000;
+    std::string text = R"({"gameConfig": {"targetRadius": 0.2, "deep": )";
+    text.append(std::string(kLevels, '[')).append(std::string(kLevels, ']')).append("}}");
+    const Json record = Json::parse(text);
+    const Json config = sanitizeGameConfig(record);
+    EXPECT_EQ(config.at("targetRadius"), 0.2);
+    const Json* level = &config.at("deep");
+    int depth = 1;
+    while (!level->empty()) {
+        level = &level->front();
+        ++depth;
+    }
+    EXPECT_EQ(depth, kMaxPayloadDepth) << "the lists at depths 1 to 16 are kept, deeper ones dropped";
+}
+
+TEST(ReplaySanitizerTest, KeepsOnlyTheFirstSamplesAndEventsUpToTheLimits)
+{
+    Json samples = Json::array();
+    for (std::size_t i = 0; i < kMaxReplaySamples + 10; ++i)
+        samples.push_back({{"elapsedMs", i}, {"x", 0}, {"y", 0}});
+    Json events = Json::array();
+    for (std::size_t i = 0; i < kMaxReplayEvents + 10; ++i)
+        events.push_back({{"elapsedMs", i}, {"type", "pause"}});
+    const ReplayRecord replay = sanitizeReplay({{"samples", samples}, {"events", events}});
+    ASSERT_EQ(replay.samples.size(), kMaxReplaySamples);
+    EXPECT_EQ(replay.samples.back().elapsedMs, static_cast<double>(kMaxReplaySamples - 1));
+    ASSERT_EQ(replay.events.size(), kMaxReplayEvents);
+    EXPECT_EQ(replay.events.back().elapsedMs, static_cast<double>(kMaxReplayEvents - 1));
+}
+
+TEST(ReplaySanitizerTest, AbsurdTimesAreClampedSoTheReplayStoresAndReadsBackAsItself)
+{
+    const Json stored
+        = Json::parse(R"({"durationMs": 1e300, "samples": [{"elapsedMs": 1e300, "x": 0, "y": 0}],
+        "events": [{"elapsedMs": 1e300, "type": "pause"}]})");
+    const ReplayRecord replay = sanitizeReplay(stored);
+    EXPECT_EQ(replay.durationMs, 9000000000000000);
+    EXPECT_EQ(replay.samples.at(0).elapsedMs, 9.0e15);
+    EXPECT_EQ(replay.events.at(0).elapsedMs, 9.0e15);
+    EXPECT_EQ(sanitizeReplay(replay.toJson()), replay);
+}
+
 } // namespace
 } // namespace corvanta

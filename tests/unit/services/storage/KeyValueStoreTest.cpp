@@ -2,7 +2,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+
+#ifdef __linux__
+#include <sys/fsuid.h>
+#include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -67,20 +75,24 @@ TEST_F(KeyValueStoreTest, CreatesAMissingDataDirectory)
     EXPECT_EQ(store.get("k"), QString("v"));
 }
 
-TEST_F(KeyValueStoreTest, FileThatIsNotADatabaseFailsSoftly)
+TEST_F(KeyValueStoreTest, FileThatIsNotADatabaseIsLeftAloneAndValuesStayForTheRun)
 {
-    QFile file(QDir(m_dir.path()).filePath("local-storage.sqlite"));
+    const QString path = QDir(m_dir.path()).filePath("local-storage.sqlite");
+    QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(4096, 'x'));
     file.close();
 
     KeyValueStore store(m_dir.path());
     EXPECT_NO_THROW(store.set("k", "v"));
-    EXPECT_EQ(store.get("k"), std::nullopt);
+    EXPECT_EQ(store.get("k"), QString("v")) << "a value that cannot be stored is kept for this run";
     EXPECT_NO_THROW(store.remove("k"));
+    EXPECT_EQ(store.get("k"), std::nullopt);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray(4096, 'x'));
 }
 
-TEST_F(KeyValueStoreTest, DirectoryThatIsAFileFailsSoftly)
+TEST_F(KeyValueStoreTest, DirectoryThatIsAFileKeepsValuesForTheRun)
 {
     const QString notADirectory = QDir(m_dir.path()).filePath("plain-file");
     QFile file(notADirectory);
@@ -89,8 +101,129 @@ TEST_F(KeyValueStoreTest, DirectoryThatIsAFileFailsSoftly)
 
     KeyValueStore store(notADirectory);
     EXPECT_NO_THROW(store.set("k", "v"));
-    EXPECT_EQ(store.get("k"), std::nullopt);
+    EXPECT_EQ(store.get("k"), QString("v"));
+    EXPECT_EQ(KeyValueStore(notADirectory).get("k"), std::nullopt) << "nothing persisted";
 }
+
+/// Another connection to the store's file, as another process would hold one.
+class RawConnection {
+public:
+    explicit RawConnection(const QString& file)
+    {
+        m_database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kName);
+        m_database.setDatabaseName(file);
+        EXPECT_TRUE(m_database.open());
+    }
+    ~RawConnection()
+    {
+        m_database.close();
+        m_database = QSqlDatabase();
+        QSqlDatabase::removeDatabase(kName);
+    }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    void exec(const QString& statement)
+    {
+        QSqlQuery query(m_database);
+        EXPECT_TRUE(query.exec(statement))
+            << statement.toStdString() << ": " << query.lastError().text().toStdString();
+    }
+
+private:
+    static constexpr const char* kName = "kv-test-raw";
+    QSqlDatabase m_database;
+};
+
+TEST_F(KeyValueStoreTest, WriteLockOfAnotherProcessNeitherLosesNorBlocksValues)
+{
+    const QString file = QDir(m_dir.path()).filePath("local-storage.sqlite");
+    KeyValueStore store(m_dir.path());
+    store.set("kept", "before");
+    {
+        RawConnection other(file);
+        other.exec("BEGIN IMMEDIATE");
+        other.exec("INSERT INTO kv (key, value) VALUES ('theirs', 'x')");
+        store.set("k", "during the lock");
+        store.remove("kept");
+        EXPECT_EQ(store.get("k"), QString("during the lock"));
+        EXPECT_EQ(store.get("kept"), std::nullopt);
+        EXPECT_EQ(store.get("theirs"), std::nullopt) << "their transaction is not visible yet";
+        other.exec("COMMIT");
+    }
+    // The next call writes what was kept back.
+    EXPECT_EQ(store.get("theirs"), QString("x"));
+    KeyValueStore fresh(m_dir.path());
+    EXPECT_EQ(fresh.get("k"), QString("during the lock"));
+    EXPECT_EQ(fresh.get("kept"), std::nullopt);
+}
+
+TEST_F(KeyValueStoreTest, ForeignTableLayoutIsLeftUntouched)
+{
+    const QString file = QDir(m_dir.path()).filePath("local-storage.sqlite");
+    {
+        RawConnection other(file);
+        other.exec("CREATE TABLE kv (key TEXT, value TEXT)");
+        other.exec("INSERT INTO kv VALUES ('k', 'theirs')");
+    }
+    const QByteArray before = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    {
+        KeyValueStore store(m_dir.path());
+        store.set("k", "ours");
+        EXPECT_EQ(store.get("k"), QString("ours")) << "kept in memory for this run";
+        store.set("k2", "v");
+        EXPECT_EQ(store.get("k2"), QString("v"));
+    }
+    QFile after(file);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before);
+    EXPECT_FALSE(QFile::exists(file + "-wal"));
+}
+
+#ifdef __linux__
+/// Makes this thread's file access checks those of an ordinary user, so permissions bind a root test.
+class UnprivilegedFiles {
+public:
+    UnprivilegedFiles()
+        : m_previous(::setfsuid(::geteuid() == 0 ? kNobody : ::geteuid()))
+    {
+    }
+    ~UnprivilegedFiles() { ::setfsuid(static_cast<uid_t>(m_previous)); }
+    UnprivilegedFiles(const UnprivilegedFiles&) = delete;
+    UnprivilegedFiles& operator=(const UnprivilegedFiles&) = delete;
+
+private:
+    static constexpr uid_t kNobody = 65534;
+    int m_previous;
+};
+
+TEST_F(KeyValueStoreTest, DatabaseInAReadOnlyDirectoryIsStillRead)
+{
+    const QString directory = QDir(m_dir.path()).filePath("data");
+    {
+        KeyValueStore store(directory);
+        store.set("corvanta.last-device.v1", "bound");
+    }
+    const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+        | QFile::ReadOther | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(m_dir.path(), readOnly));
+    ASSERT_TRUE(QFile::setPermissions(directory, readOnly));
+    const QStringList before = QDir(directory).entryList(QDir::Files);
+    {
+        const UnprivilegedFiles unprivileged;
+        KeyValueStore store(directory);
+        EXPECT_EQ(store.get("corvanta.last-device.v1"), QString("bound"));
+        store.set("k", "v");
+        EXPECT_EQ(store.get("k"), QString("v")) << "kept in memory for this run";
+    }
+    EXPECT_EQ(QDir(directory).entryList(QDir::Files), before);
+    QFile::setPermissions(directory, readOnly | QFile::WriteOwner);
+    QFile::setPermissions(m_dir.path(), readOnly | QFile::WriteOwner);
+}
+#endif
 
 TEST_F(KeyValueStoreTest, EnvironmentOverridesTheDataDirectory)
 {

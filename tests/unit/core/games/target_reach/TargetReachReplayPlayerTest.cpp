@@ -125,5 +125,49 @@ TEST(TargetReachReplayPlayerLoadTest, FullTrajectoryIsThinnedTo1800Points)
     EXPECT_DOUBLE_EQ(path.back().elapsedMs, 2999.0 * 40.0);
 }
 
+TEST(TargetReachReplayPlayerLoadTest, TargetsAtOnePlaceAreGroupedWithEveryAttempt)
+{
+    const Json replay {{"durationMs", 5000},
+        {"events",
+            Json::array({
+                event(0, "target-start", startOf(1, -0.7, 0)),
+                event(100, "target-success", {{"index", 1}}),
+                event(200, "target-start", startOf(2, 0.7, 0)),
+                event(300, "target-failed", {{"index", 2}}),
+                event(400, "target-start", startOf(3, -0.7, 0)),
+                event(500, "target-failed", {{"index", 3}}),
+                event(600, "target-start", startOf(4, -0.7, 0)),
+            })}};
+    TargetReachReplayPlayer player;
+    player.load(replay, Json());
+    const std::vector<TargetPlace> places = player.targetPlaces();
+    ASSERT_EQ(places.size(), 2u);
+    EXPECT_EQ(places[0].x, -0.7);
+    EXPECT_EQ(places[0].y, 0.0);
+    ASSERT_EQ(places[0].attempts.size(), 3u);
+    EXPECT_EQ(places[0].attempts[0].index, 1);
+    EXPECT_EQ(places[0].attempts[0].outcome, TargetOutcome::Reached);
+    EXPECT_EQ(places[0].attempts[1].outcome, TargetOutcome::Failed);
+    EXPECT_EQ(places[0].attempts[2].outcome, TargetOutcome::None);
+    ASSERT_EQ(places[1].attempts.size(), 1u);
+    EXPECT_EQ(places[1].attempts[0].index, 2);
+}
+
+TEST(TargetReachReplayPlayerLoadTest, AbsurdTargetCountsAreCutAtTheLimit)
+{
+    // A session has 20 targets; a stored record may claim any number of them, each at its own place.
+    Json events = Json::array();
+    for (int i = 1; i <= 5000; ++i) {
+        events.push_back(event(i, "target-start", startOf(i, i / 5000.0, 0)));
+        events.push_back(event(i, "target-success", {{"index", i}}));
+    }
+    TargetReachReplayPlayer player;
+    player.load(Json {{"durationMs", 6000}, {"events", events}}, Json());
+    ASSERT_EQ(player.allTargets().size(), TargetReachReplayPlayer::kMaxTargets);
+    EXPECT_EQ(player.allTargets().back().index, static_cast<int>(TargetReachReplayPlayer::kMaxTargets));
+    EXPECT_EQ(player.allTargets().back().outcome, TargetOutcome::Reached);
+    EXPECT_EQ(player.targetPlaces().size(), TargetReachReplayPlayer::kMaxTargets);
+}
+
 } // namespace
 } // namespace corvanta
