@@ -222,7 +222,12 @@ void KartReplayPlayer::resimulate(const ReplayRecord& replay, const ReplayEvent&
 
     const double duration = static_cast<double>(std::max<std::int64_t>(0, replay.durationMs));
     const double s = std::max(1.0, m_config.fixedStepMs);
-    for (double c = s; c <= duration + s / 2.0 && m_frames.size() < kMaxFrames; c += s) {
+    for (std::size_t k = 1; k < kMaxFrames; ++k) {
+        // Multiplied rather than summed so frame times do not drift over thousands of steps.
+        const double c = static_cast<double>(k) * s;
+        if (c > duration + s / 2.0) {
+            break;
+        }
         const double u = std::min(duration, c);
         const std::optional<ReplaySample> sample = sampleAt(m_samples, u);
         GameInput input;
