@@ -57,6 +57,8 @@ struct KartConfig {
 
     /// Stored form, fields in declaration order.
     [[nodiscard]] nlohmann::ordered_json toJson() const;
+
+    friend bool operator==(const KartConfig&, const KartConfig&) = default;
 };
 
 /// The playback configuration of a stored snapshot: the defaults, each replaced by the stored value
