@@ -54,7 +54,8 @@ void KartReplayScene::render(QSizeF size, double resolution)
         renderTrajectory(size);
         return;
     }
-    m_scene->render(m_player.sceneStateAt(m_player.getSnapshot().currentTimeMs, m_entities), size, resolution);
+    m_scene->render(
+        m_player.sceneStateAt(m_player.getSnapshot().currentTimeMs, m_entities), size, resolution);
 }
 
 void KartReplayScene::renderTrajectory(QSizeF size)

@@ -84,48 +84,64 @@ struct RoadBand {
     int stripe = 0;
 };
 
+/// The outline through every band's left edges (far to near) and back along the right edges.
+void outline(SceneGraphics& g, const std::vector<RoadBand>& bands, double curbFactor)
+{
+    std::vector<QPointF> points;
+    points.reserve(bands.size() * 2 + 2);
+    points.emplace_back(
+        bands.front().far.left - curbFactor * bands.front().far.curbWidth, bands.front().far.y);
+    for (const RoadBand& band : bands) {
+        points.emplace_back(band.near.left - curbFactor * band.near.curbWidth, band.near.y);
+    }
+    for (auto band = bands.rbegin(); band != bands.rend(); ++band) {
+        points.emplace_back(band->near.right + curbFactor * band->near.curbWidth, band->near.y);
+    }
+    points.emplace_back(
+        bands.front().far.right + curbFactor * bands.front().far.curbWidth, bands.front().far.y);
+    g.polygon(points);
+}
+
 void drawBands(SceneGraphics& g, const std::vector<RoadBand>& bands)
 {
-    // Grouped by colour so each colour is one fill; curbs first, the road over them, the line on top.
-    auto curbs = [&](bool odd) {
-        bool any = false;
-        for (const RoadBand& band : bands) {
-            if (isOdd(band.stripe) != odd) {
-                continue;
-            }
-            any = true;
-            quad(g, {band.far.left - band.far.curbWidth, band.far.y}, {band.far.right + band.far.curbWidth, band.far.y},
+    if (bands.empty()) {
+        return;
+    }
+    // The even colour fills the whole strip once and the odd stripes go on top: stripe joins then show
+    // no antialiased seam of the grass below. Each colour is a single fill.
+    outline(g, bands, 1.0);
+    g.fill(kCurbWhite);
+    // A fill without a new shape would repaint the previous path, so colours without shapes are skipped.
+    const bool anyOdd
+        = std::any_of(bands.begin(), bands.end(), [](const RoadBand& b) { return isOdd(b.stripe); });
+    const bool anyLine
+        = std::any_of(bands.begin(), bands.end(), [](const RoadBand& b) { return hasCentreLine(b.stripe); });
+    for (const RoadBand& band : bands) {
+        if (isOdd(band.stripe)) {
+            quad(g, {band.far.left - band.far.curbWidth, band.far.y},
+                {band.far.right + band.far.curbWidth, band.far.y},
                 {band.near.right + band.near.curbWidth, band.near.y},
                 {band.near.left - band.near.curbWidth, band.near.y});
         }
-        if (any) {
-            g.fill(odd ? kCurbRed : kCurbWhite);
-        }
-    };
-    auto roads = [&](bool odd) {
-        bool any = false;
-        for (const RoadBand& band : bands) {
-            if (isOdd(band.stripe) != odd) {
-                continue;
-            }
-            any = true;
+    }
+    if (anyOdd) {
+        g.fill(kCurbRed);
+    }
+    outline(g, bands, 0.0);
+    g.fill(kRoad);
+    for (const RoadBand& band : bands) {
+        if (isOdd(band.stripe)) {
             quad(g, {band.far.left, band.far.y}, {band.far.right, band.far.y}, {band.near.right, band.near.y},
                 {band.near.left, band.near.y});
         }
-        if (any) {
-            g.fill(odd ? kRoadShade : kRoad);
-        }
-    };
-    curbs(false);
-    curbs(true);
-    roads(false);
-    roads(true);
-    bool anyLine = false;
+    }
+    if (anyOdd) {
+        g.fill(kRoadShade);
+    }
     for (const RoadBand& band : bands) {
         if (!hasCentreLine(band.stripe)) {
             continue;
         }
-        anyLine = true;
         const double farHalf = std::max(1.0, 0.018 * band.far.halfWidth);
         const double nearHalf = std::max(1.0, 0.018 * band.near.halfWidth);
         quad(g, {band.far.centre - farHalf, band.far.y}, {band.far.centre + farHalf, band.far.y},
@@ -225,7 +241,9 @@ void KartScene::drawEnvironment(const KartProjection& projection, double kartDis
     for (int a = -1; a <= 4; ++a) {
         const double x = offset + a * (v.width / 3.0 + 80.0);
         const double y = v.horizonY * (a % 2 != 0 ? 0.38 : 0.22);
-        g.circle(QPointF(x, y), 22.0).circle(QPointF(x + 25.0, y - 8.0), 29.0).circle(QPointF(x + 56.0, y), 21.0);
+        g.circle(QPointF(x, y), 22.0)
+            .circle(QPointF(x + 25.0, y - 8.0), 29.0)
+            .circle(QPointF(x + 56.0, y), 21.0);
     }
     g.fill(withAlpha(QColor(Qt::white), 0.78));
 
@@ -291,8 +309,8 @@ void KartScene::drawFinishLine(const KartProjection& projection, double kartDist
                 if (((row + column) % 2 == 0) != white) {
                     continue;
                 }
-                g.rect(QRectF(slice.left + column * cell - 0.5, slice.y - band + row * rowHeight - 0.5, cell + 1.0,
-                    rowHeight + 1.0));
+                g.rect(QRectF(slice.left + column * cell - 0.5, slice.y - band + row * rowHeight - 0.5,
+                    cell + 1.0, rowHeight + 1.0));
             }
         }
         g.fill(white ? QColor(Qt::white) : kGateDark);
@@ -303,7 +321,8 @@ void KartScene::drawFinishLine(const KartProjection& projection, double kartDist
         .rect(QRectF(slice.right, postTop, 8.0, postHeight))
         .fill(QColor(Qt::white));
     const double bannerWidth = 0.84 * slice.halfWidth;
-    g.roundedRect(QRectF(slice.centre - bannerWidth / 2.0, postTop - 18.0, bannerWidth, 23.0), 7.0).fill(kGateBanner);
+    g.roundedRect(QRectF(slice.centre - bannerWidth / 2.0, postTop - 18.0, bannerWidth, 23.0), 7.0)
+        .fill(kGateBanner);
 }
 
 void KartScene::drawGuardRails(const KartProjection& projection)
@@ -326,8 +345,9 @@ void KartScene::drawSpeedLines(const KartSceneState& state, const KartViewport& 
 {
     SceneGraphics& g = m_speedLines;
     g.clear();
-    const double intensity
-        = clamp((state.kart.speed - m_config.cruiseSpeed) / std::max(1.0, m_config.maxSpeed - m_config.cruiseSpeed), 0.0, 1.0);
+    const double intensity = clamp(
+        (state.kart.speed - m_config.cruiseSpeed) / std::max(1.0, m_config.maxSpeed - m_config.cruiseSpeed),
+        0.0, 1.0);
     const auto count = static_cast<int>(std::lround(10.0 * intensity)) + (state.boostActive ? 5 : 0);
     if (count == 0) {
         return;
@@ -362,22 +382,24 @@ void KartScene::drawEntities(const KartSceneState& state, const KartProjection& 
         }
         if (SceneSprite* sprite = m_coins.acquire(coin.id)) {
             const double bob = 3.0 * std::sin(t / 320.0 + entityPhase(coin.id));
-            place(*sprite, KartArt::Coin, v.scale * 0.075 * projected->scale, projected->x, projected->y + bob,
-                projected->depth);
+            place(*sprite, KartArt::Coin, v.scale * 0.075 * projected->scale, projected->x,
+                projected->y + bob, projected->depth);
         }
     }
     m_coins.releaseMissing();
 
     m_obstacles.beginFrame();
     for (const KartObstacle& obstacle : state.obstacles) {
-        const auto projected = obstacle.active ? projection.project(obstacle.distance, obstacle.lateral) : std::nullopt;
+        const auto projected
+            = obstacle.active ? projection.project(obstacle.distance, obstacle.lateral) : std::nullopt;
         if (!projected) {
             continue;
         }
         if (SceneSprite* sprite = m_obstacles.acquire(obstacle.id)) {
             const KartArt art = obstacleArt(obstacle.obstacleType);
             const double factor = art == KartArt::Puddle ? 0.105 : 0.09;
-            place(*sprite, art, v.scale * factor * projected->scale, projected->x, projected->y, projected->depth);
+            place(*sprite, art, v.scale * factor * projected->scale, projected->x, projected->y,
+                projected->depth);
             sprite->setAlpha(obstacle.hit ? 0.48 : 1.0);
         }
     }
@@ -439,11 +461,15 @@ void KartScene::drawOverlay(const KartSceneState& state, const KartViewport& v)
     g.roundedRect(QRectF(x, y, w, 52.0), 14.0).fill(withAlpha(kPanel, 0.72));
     const double inner = w - 28.0;
     const QColor track = withAlpha(QColor(Qt::white), 0.2);
-    g.roundedRect(QRectF(x + 14.0, y + 12.0, inner, 10.0), 5.0).roundedRect(QRectF(x + 14.0, y + 34.0, inner, 6.0), 3.0).fill(track);
+    g.roundedRect(QRectF(x + 14.0, y + 12.0, inner, 10.0), 5.0)
+        .roundedRect(QRectF(x + 14.0, y + 34.0, inner, 6.0), 3.0)
+        .fill(track);
     const double speedFill = inner
-        * clamp((state.kart.speed - m_config.minSpeed) / std::max(1.0, m_config.maxSpeed - m_config.minSpeed), 0.0, 1.0);
+        * clamp((state.kart.speed - m_config.minSpeed) / std::max(1.0, m_config.maxSpeed - m_config.minSpeed),
+            0.0, 1.0);
     if (speedFill > 0.0) {
-        g.roundedRect(QRectF(x + 14.0, y + 12.0, speedFill, 10.0), 5.0).fill(state.boostActive ? kBoost : kShield);
+        g.roundedRect(QRectF(x + 14.0, y + 12.0, speedFill, 10.0), 5.0)
+            .fill(state.boostActive ? kBoost : kShield);
     }
     const double progressFill = inner * clamp(state.progress, 0.0, 1.0);
     if (progressFill > 0.0) {
@@ -470,7 +496,8 @@ void KartScene::spawnHitFeedback(double elapsedMs)
         return;
     }
     m_shakeUntilMs = elapsedMs + kShakeMs;
-    const KartProjection projection(*m_lastViewport, *m_lastTrack, m_lastKart.distance, m_config.spawnLookAheadDistance);
+    const KartProjection projection(
+        *m_lastViewport, *m_lastTrack, m_lastKart.distance, m_config.spawnLookAheadDistance);
     activateBurst(10, kHitBurst, projection.kartX(m_lastKart.lateral), m_lastViewport->kartY);
 }
 
@@ -489,7 +516,8 @@ void KartScene::burstAt(double distance, double lateral, int count, QColor colou
     if (!m_lastViewport || m_lastTrack == nullptr) {
         return;
     }
-    const KartProjection projection(*m_lastViewport, *m_lastTrack, m_lastKart.distance, m_config.spawnLookAheadDistance);
+    const KartProjection projection(
+        *m_lastViewport, *m_lastTrack, m_lastKart.distance, m_config.spawnLookAheadDistance);
     if (const auto projected = projection.project(distance, lateral)) {
         activateBurst(count, colour, projected->x, projected->y);
     }
@@ -498,7 +526,8 @@ void KartScene::burstAt(double distance, double lateral, int count, QColor colou
 void KartScene::activateBurst(int count, QColor colour, double x, double y)
 {
     for (int r = 0; r < count; ++r) {
-        const auto free = std::find_if(m_particles.begin(), m_particles.end(), [](const Particle& p) { return !p.active; });
+        const auto free = std::find_if(
+            m_particles.begin(), m_particles.end(), [](const Particle& p) { return !p.active; });
         if (free == m_particles.end()) {
             return;
         }

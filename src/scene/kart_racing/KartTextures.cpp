@@ -53,7 +53,9 @@ void drawTireStack(SceneGraphics& g)
 {
     for (int i = 0; i < 3; ++i) {
         const double y = 12.0 - i * 12.0;
-        g.ellipse(QPointF(0.0, y), 17.0, 7.5).fill(QColor(0x2a, 0x2f, 0x36)).stroke({QColor(0x4a, 0x52, 0x5c), 2.0});
+        g.ellipse(QPointF(0.0, y), 17.0, 7.5)
+            .fill(QColor(0x2a, 0x2f, 0x36))
+            .stroke({QColor(0x4a, 0x52, 0x5c), 2.0});
         g.ellipse(QPointF(0.0, y - 1.0), 7.0, 2.8).fill(QColor(0x12, 0x16, 0x1b));
     }
 }

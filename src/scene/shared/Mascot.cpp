@@ -77,8 +77,10 @@ Mascot::Mascot(SceneContainer& parent)
     open.circle(QPointF(14.0, kEyeY), 3.6).fill(kFaceColour);
     smile(open);
     auto& closed = static_cast<SceneGraphics&>(m_closedFace);
-    closed.arc(QPointF(-14.0, kEyeY + 2.0), 4.0, std::numbers::pi + 0.3, std::numbers::pi - 0.6).stroke({kFaceColour, 2.5});
-    closed.arc(QPointF(14.0, kEyeY + 2.0), 4.0, std::numbers::pi + 0.3, std::numbers::pi - 0.6).stroke({kFaceColour, 2.5});
+    closed.arc(QPointF(-14.0, kEyeY + 2.0), 4.0, std::numbers::pi + 0.3, std::numbers::pi - 0.6)
+        .stroke({kFaceColour, 2.5});
+    closed.arc(QPointF(14.0, kEyeY + 2.0), 4.0, std::numbers::pi + 0.3, std::numbers::pi - 0.6)
+        .stroke({kFaceColour, 2.5});
     smile(closed);
     m_closedFace.setVisible(false);
     m_root.setPosition(0.0, m_homeHeight);
@@ -95,7 +97,8 @@ void Mascot::setHome(double height, double scale)
 void Mascot::animate(double t, const MascotPose& pose)
 {
     const double time = finiteOrZero(t);
-    const bool blinking = std::fmod(std::fmod(time, kBlinkPeriodMs) + kBlinkPeriodMs, kBlinkPeriodMs) >= kBlinkStartMs;
+    const bool blinking
+        = std::fmod(std::fmod(time, kBlinkPeriodMs) + kBlinkPeriodMs, kBlinkPeriodMs) >= kBlinkStartMs;
     const bool closed = pose.hit || blinking;
     m_openFace.setVisible(!closed);
     m_closedFace.setVisible(closed);
