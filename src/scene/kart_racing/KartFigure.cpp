@@ -45,9 +45,10 @@ SceneGraphics& body(SceneContainer& root)
     QLinearGradient gradient(0.0, kBodyTop, 0.0, kBodyTop + kBodyHeight);
     gradient.setColorAt(0.0, kKartMain);
     gradient.setColorAt(1.0, kKartShade);
-    g.roundedRect(QRectF(-66.0, kBodyTop, 132.0, kBodyHeight), 24.0)
-        .fill(gradient)
-        .stroke({QColor(0xd9, 0xf4, 0xff), 4.0});
+    // The 4 px outline as a larger shape underneath: fills are much cheaper to rasterise than strokes.
+    g.roundedRect(QRectF(-68.0, kBodyTop - 2.0, 136.0, kBodyHeight + 4.0), 26.0)
+        .fill(QColor(0xd9, 0xf4, 0xff));
+    g.roundedRect(QRectF(-66.0, kBodyTop + 2.0, 132.0, kBodyHeight - 4.0), 22.0).fill(gradient);
     g.roundedRect(QRectF(-44.0, -66.0, 88.0, 20.0), 8.0).fill(kKartAccent);
     g.roundedRect(QRectF(-60.0, -30.0, 120.0, 12.0), 6.0).fill(kWheelColour);
     return g;
@@ -56,9 +57,9 @@ SceneGraphics& body(SceneContainer& root)
 SceneGraphics& steeringWheel(SceneContainer& root)
 {
     auto& g = root.add<SceneGraphics>();
-    g.circle(QPointF(0.0, 0.0), 20.0).stroke({kWheelColour, 5.0});
-    g.moveTo(QPointF(-20.0, 0.0)).lineTo(QPointF(20.0, 0.0)).stroke({kWheelColour, 4.0});
-    g.moveTo(QPointF(0.0, 0.0)).lineTo(QPointF(0.0, 20.0)).stroke({kWheelColour, 4.0});
+    g.circle(QPointF(0.0, 0.0), 22.5).circle(QPointF(0.0, 0.0), 17.5);
+    g.rect(QRectF(-18.0, -2.0, 36.0, 4.0)).rect(QRectF(-2.0, 2.0, 4.0, 16.0));
+    g.fill(kWheelColour);
     g.setPosition(0.0, kWheelY);
     return g;
 }

@@ -4,6 +4,7 @@
 #include "scene/render/SceneGraphics.h"
 #include "scene/render/SceneSprite.h"
 #include "scene/render/SceneText.h"
+#include "scene/render/SceneTexture.h"
 #include "training/TrainingFormat.h"
 
 #include <QFont>
@@ -45,6 +46,17 @@ QColor withAlpha(QColor colour, double alpha)
 {
     colour.setAlphaF(static_cast<float>(std::clamp(alpha, 0.0, 1.0)));
     return colour;
+}
+
+/// `colour` at `alpha` over an opaque `base`, as one opaque colour. Large translucent antialiased fills
+/// cost several times an opaque one, so layers over a known colour are drawn pre-blended.
+QColor over(const QColor& colour, double alpha, const QColor& base)
+{
+    auto mix = [alpha](int top, int bottom) {
+        return static_cast<int>(std::lround(alpha * top + (1.0 - alpha) * bottom));
+    };
+    return {
+        mix(colour.red(), base.red()), mix(colour.green(), base.green()), mix(colour.blue(), base.blue())};
 }
 
 QFont sceneFont(int pixelSize)
@@ -148,7 +160,7 @@ void drawBands(SceneGraphics& g, const std::vector<RoadBand>& bands)
             {band.near.centre + nearHalf, band.near.y}, {band.near.centre - nearHalf, band.near.y});
     }
     if (anyLine) {
-        g.fill(withAlpha(kRoadLine, 0.72));
+        g.fill(over(kRoadLine, 0.72, kRoad));
     }
 }
 
@@ -163,12 +175,14 @@ KartScene::KartScene(SceneContainer& stage, KartConfig config)
     : m_config(std::move(config))
     , m_stage(stage)
     , m_root(stage.add<SceneContainer>())
-    , m_environment(m_root.add<SceneGraphics>())
+    , m_sky(m_root.add<SceneGraphics>())
+    , m_hills(m_root.add<SceneSprite>())
+    , m_land(m_root.add<SceneGraphics>())
     , m_road(m_root.add<SceneGraphics>())
     , m_speedLines(m_root.add<SceneGraphics>())
     , m_entities(m_root.add<SceneContainer>())
     , m_effects(m_root.add<SceneContainer>())
-    , m_halo(m_root.add<SceneGraphics>())
+    , m_halo(m_root.add<SceneSprite>())
     , m_kart(m_root)
     , m_overlay(m_root.add<SceneGraphics>())
     , m_countdown(m_root.add<SceneText>(QString(), sceneFont(72), QColor(Qt::white)))
@@ -177,6 +191,14 @@ KartScene::KartScene(SceneContainer& stage, KartConfig config)
     , m_obstacles(m_entities, static_cast<std::size_t>(countOf(m_config.obstaclePoolSize)))
     , m_items(m_entities, static_cast<std::size_t>(countOf(m_config.itemPoolSize)))
 {
+    // Clouds sit between the sky and the hills.
+    for (SceneSprite*& cloud : m_clouds) {
+        cloud = &m_root.add<SceneSprite>();
+        cloud->setZIndex(-1);
+        cloud->setAlpha(0.78);
+    }
+    m_sky.setZIndex(-2);
+    m_halo.setVisible(false);
     m_countdown.setOutline(QColor(0x19, 0x4e, 0x70), 8.0);
     m_countdown.setAnchor(0.5, 0.5);
     m_countdown.setVisible(false);
@@ -212,6 +234,7 @@ void KartScene::render(const KartSceneState& state, QSizeF size, double resoluti
     m_lastTrack = state.track;
     m_lastKart = state.kart;
 
+    buildTextures(viewport.scale / 720.0, resolution);
     // The largest sprite: an item at the kart line at the top of its pulse.
     m_textures.build(viewport.scale * 0.105 * KartProjection::spriteScaleAt(1.0) * 1.06, resolution);
 
@@ -228,34 +251,66 @@ void KartScene::render(const KartSceneState& state, QSizeF size, double resoluti
     drawOverlay(state, viewport);
 }
 
+void KartScene::buildTextures(double figureScale, double resolution)
+{
+    if (figureScale == m_builtFigureScale && resolution == m_builtResolution) {
+        return;
+    }
+    m_builtFigureScale = figureScale;
+    m_builtResolution = resolution;
+    // Clouds and halo are the same shapes every frame: drawn once, blitted after.
+    SceneGraphics cloud;
+    // One fill per circle: overlapping circles in one path would cut holes.
+    cloud.circle(QPointF(0.0, 0.0), 22.0).fill(QColor(Qt::white));
+    cloud.circle(QPointF(25.0, -8.0), 29.0).fill(QColor(Qt::white));
+    cloud.circle(QPointF(56.0, 0.0), 21.0).fill(QColor(Qt::white));
+    const auto cloudTexture = SceneTexture::fromNode(cloud, cloud.bounds(), resolution);
+    for (SceneSprite* sprite : m_clouds) {
+        sprite->setTexture(cloudTexture);
+    }
+    const double radius = 92.0 * figureScale;
+    SceneGraphics halo;
+    halo.circle(QPointF(0.0, 0.0), radius - 2.0).fill(withAlpha(kShield, 0.1));
+    halo.circle(QPointF(0.0, 0.0), radius + 2.0)
+        .circle(QPointF(0.0, 0.0), radius - 2.0)
+        .fill(withAlpha(QColor(0xb9, 0xf3, 0xff), 0.78));
+    m_halo.setTexture(SceneTexture::fromNode(halo, halo.bounds(), resolution));
+}
+
 void KartScene::drawEnvironment(const KartProjection& projection, double kartDistance)
 {
     const KartViewport& v = projection.viewport();
-    SceneGraphics& g = m_environment;
-    g.clear();
-    g.rect(QRectF(0.0, 0.0, v.width, v.horizonY)).fill(kSkyTop);
-    g.rect(QRectF(0.0, 0.62 * v.horizonY, v.width, 0.38 * v.horizonY)).fill(withAlpha(kSkyBottom, 0.72));
+    m_sky.clear();
+    m_sky.rect(QRectF(0.0, 0.0, v.width, v.horizonY)).fill(kSkyTop);
+    m_sky.rect(QRectF(0.0, 0.62 * v.horizonY, v.width, 0.38 * v.horizonY))
+        .fill(over(kSkyBottom, 0.72, kSkyTop));
 
     // The remainder keeps the dividend's sign, so clouds drift left from 0.
     const double offset = -std::fmod(kartDistance * 0.6, std::max(1.0, v.width + 240.0));
     for (int a = -1; a <= 4; ++a) {
         const double x = offset + a * (v.width / 3.0 + 80.0);
         const double y = v.horizonY * (a % 2 != 0 ? 0.38 : 0.22);
-        g.circle(QPointF(x, y), 22.0)
-            .circle(QPointF(x + 25.0, y - 8.0), 29.0)
-            .circle(QPointF(x + 56.0, y), 21.0);
+        m_clouds[static_cast<std::size_t>(a + 1)]->setPosition(x, y);
     }
-    g.fill(withAlpha(QColor(Qt::white), 0.78));
 
-    std::vector<QPointF> hills {{0.0, v.horizonY}, {0.0, v.horizonY - 32.0}};
-    for (double a = 0.0; a <= v.width + 80.0; a += 80.0) {
-        const int step = static_cast<int>(a / 80.0) % 3;
-        hills.emplace_back(a + 40.0, v.horizonY - (24.0 + 9.0 * step));
-        hills.emplace_back(a + 80.0, v.horizonY - 20.0);
+    // A long jagged outline is slow to rasterise and only changes with the screen: drawn once per size.
+    const QSizeF size(v.width, v.height);
+    if (size != m_hillsSize || m_builtResolution != m_hillsResolution) {
+        m_hillsSize = size;
+        m_hillsResolution = m_builtResolution;
+        std::vector<QPointF> outline {{0.0, v.horizonY}, {0.0, v.horizonY - 32.0}};
+        for (double a = 0.0; a <= v.width + 80.0; a += 80.0) {
+            const int step = static_cast<int>(a / 80.0) % 3;
+            outline.emplace_back(a + 40.0, v.horizonY - (24.0 + 9.0 * step));
+            outline.emplace_back(a + 80.0, v.horizonY - 20.0);
+        }
+        outline.emplace_back(outline.back().x(), v.horizonY);
+        SceneGraphics hills;
+        hills.polygon(outline).fill(kHills);
+        m_hills.setTexture(SceneTexture::fromNode(hills, hills.bounds(), m_hillsResolution));
     }
-    hills.emplace_back(hills.back().x(), v.horizonY);
-    g.polygon(hills).fill(kHills);
-    g.rect(QRectF(0.0, v.horizonY, v.width, v.height - v.horizonY)).fill(kGrassLight);
+    m_land.clear();
+    m_land.rect(QRectF(0.0, v.horizonY, v.width, v.height - v.horizonY)).fill(kGrassLight);
 }
 
 void KartScene::drawRoad(const KartProjection& projection, double kartDistance)
@@ -357,9 +412,13 @@ void KartScene::drawSpeedLines(const KartSceneState& state, const KartViewport& 
         const double side = r % 2 == 0 ? -1.0 : 1.0;
         const double x = v.width / 2.0 + side * v.width * (0.3 + 0.09 * (r % 5));
         const double y = v.horizonY + std::fmod(state.elapsedMs * (0.22 + 0.18 * intensity) + 83.0 * r, span);
-        g.moveTo(QPointF(x, y)).lineTo(QPointF(x + side * 16.0, y + 38.0 + 45.0 * intensity));
+        // A 2 px parallelogram filled rather than a stroked line: fills rasterise much faster.
+        const QPointF end(x + side * 16.0, y + 38.0 + 45.0 * intensity);
+        const std::array<QPointF, 4> line {
+            QPointF(x - 1.0, y), QPointF(x + 1.0, y), end + QPointF(1.0, 0.0), end - QPointF(1.0, 0.0)};
+        g.polygon(line);
     }
-    g.stroke({withAlpha(QColor(Qt::white), 0.25 + 0.35 * intensity), 2.0});
+    g.fill(withAlpha(QColor(Qt::white), 0.25 + 0.35 * intensity));
 }
 
 void KartScene::drawEntities(const KartSceneState& state, const KartProjection& projection)
@@ -442,13 +501,8 @@ void KartScene::drawKart(const KartSceneState& state, const KartProjection& proj
     pose.elapsedMs = t;
     m_kart.update(pose);
 
-    m_halo.clear();
     m_halo.setVisible(state.shieldActive);
-    if (state.shieldActive) {
-        m_halo.circle(QPointF(pose.x, pose.y - 20.0 * pose.figureScale), 92.0 * pose.figureScale)
-            .fill(withAlpha(kShield, 0.1))
-            .stroke({withAlpha(QColor(0xb9, 0xf3, 0xff), 0.78), 4.0});
-    }
+    m_halo.setPosition(pose.x, pose.y - 20.0 * pose.figureScale);
 }
 
 void KartScene::drawOverlay(const KartSceneState& state, const KartViewport& v)

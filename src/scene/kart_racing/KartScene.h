@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QSizeF>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -17,6 +18,7 @@ namespace corvanta {
 
 class SceneContainer;
 class SceneGraphics;
+class SceneSprite;
 class SceneText;
 
 /// The pseudo-3D kart scene, shared by the live game and the dynamic replay: environment, road with
@@ -62,6 +64,8 @@ private:
     };
 
     void drawEnvironment(const KartProjection& projection, double kartDistance);
+    /// Rebuilds the cloud and halo textures when the resolution or the kart's size changed.
+    void buildTextures(double figureScale, double resolution);
     void drawRoad(const KartProjection& projection, double kartDistance);
     void drawForegroundRoad(const KartProjection& projection, double kartDistance);
     void drawFinishLine(const KartProjection& projection, double kartDistance);
@@ -77,12 +81,15 @@ private:
     KartConfig m_config;
     SceneContainer& m_stage;
     SceneContainer& m_root;
-    SceneGraphics& m_environment;
+    SceneGraphics& m_sky;
+    std::array<SceneSprite*, 6> m_clouds {};
+    SceneSprite& m_hills;
+    SceneGraphics& m_land;
     SceneGraphics& m_road;
     SceneGraphics& m_speedLines;
     SceneContainer& m_entities;
     SceneContainer& m_effects;
-    SceneGraphics& m_halo;
+    SceneSprite& m_halo;
     KartFigure m_kart;
     SceneGraphics& m_overlay;
     SceneText& m_countdown;
@@ -91,6 +98,10 @@ private:
     KartSpritePool m_obstacles;
     KartSpritePool m_items;
     KartTextures m_textures;
+    double m_builtFigureScale = 0.0;
+    double m_builtResolution = 0.0;
+    QSizeF m_hillsSize;
+    double m_hillsResolution = 0.0;
     std::vector<Particle> m_particles;
     double m_shakeUntilMs = 0.0;
     /// Where the last render put things, for bursts.

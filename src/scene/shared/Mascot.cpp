@@ -37,20 +37,26 @@ SceneContainer& addBody(SceneContainer& root)
 {
     auto& body = root.add<SceneGraphics>();
     // Hemisphere: flat side up, resting on the base.
-    body.moveTo(QPointF(-kDomeRadius, -kDomeRadius))
-        .arc(QPointF(0.0, -kDomeRadius), kDomeRadius, 0.0, std::numbers::pi)
-        .closePath()
-        .fill(vertical(-kDomeRadius, 0.0, QColor(0x7b, 0xb8, 0xdc), QColor(0x4e, 0x8f, 0xb8)))
-        .stroke({QColor(0xea, 0xf6, 0xfb), 3.0});
-    body.ellipse(QPointF(0.0, -kDomeRadius), 28.0, 9.0)
-        .fill(QColor(0xf8, 0xfb, 0xfd))
-        .stroke({QColor(0xb9, 0xcf, 0xdb), 2.0});
+    // Outlines are drawn as slightly larger shapes underneath: the figure is redrawn every frame and
+    // fills rasterise much faster than strokes.
+    auto dome = [&body](double radius) {
+        body.moveTo(QPointF(-radius, -kDomeRadius))
+            .arc(QPointF(0.0, -kDomeRadius), radius, 0.0, std::numbers::pi)
+            .closePath();
+    };
+    dome(kDomeRadius + 1.5);
+    body.fill(QColor(0xea, 0xf6, 0xfb));
+    dome(kDomeRadius - 1.5);
+    body.fill(vertical(-kDomeRadius, 0.0, QColor(0x7b, 0xb8, 0xdc), QColor(0x4e, 0x8f, 0xb8)));
+    body.ellipse(QPointF(0.0, -kDomeRadius), 29.0, 10.0).fill(QColor(0xb9, 0xcf, 0xdb));
+    body.ellipse(QPointF(0.0, -kDomeRadius), 27.0, 8.0).fill(QColor(0xf8, 0xfb, 0xfd));
     const double stemTop = -kDomeRadius - kStemHeight;
     body.roundedRect(QRectF(-17.0, stemTop, 34.0, kStemHeight), 8.0)
         .fill(vertical(stemTop, -kDomeRadius, QColor(0xf8, 0xfb, 0xfd), QColor(0xcb, 0xdc, 0xe6)));
-    body.roundedRect(QRectF(-43.0, kShellTop, 86.0, kShellHeight), 16.0)
-        .fill(vertical(kShellTop, stemTop, QColor(Qt::white), QColor(0xdc, 0xe9, 0xef)))
-        .stroke({QColor(0x78, 0x98, 0xaa), 2.0});
+    body.roundedRect(QRectF(-44.0, kShellTop - 1.0, 88.0, kShellHeight + 2.0), 17.0)
+        .fill(QColor(0x78, 0x98, 0xaa));
+    body.roundedRect(QRectF(-42.0, kShellTop + 1.0, 84.0, kShellHeight - 2.0), 15.0)
+        .fill(vertical(kShellTop, stemTop, QColor(Qt::white), QColor(0xdc, 0xe9, 0xef)));
     body.ellipse(QPointF(-20.0, kShellTop + 6.0), 7.5, 3.5).fill(QColor(0x17, 0x24, 0x2d));
     body.ellipse(QPointF(20.0, kShellTop + 6.0), 7.5, 3.5).fill(QColor(0x17, 0x24, 0x2d));
     return root;
