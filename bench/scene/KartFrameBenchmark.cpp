@@ -1,16 +1,14 @@
 // One kart scene frame at 1440 × 900: the scene's nodes brought up to date and rasterised offscreen,
 // as the surface does each window frame.
+#include "BenchApplication.h"
 #include "games/kart_racing/KartRacingGame.h"
 #include "scene/kart_racing/KartGameScene.h"
 #include "scene/kart_racing/KartScene.h"
 #include "scene/render/SceneRenderer.h"
 #include "scene/training/GameScene.h"
 
-#include <QGuiApplication>
-
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,19 +16,7 @@
 namespace corvanta {
 namespace {
 
-const QSizeF kScreen(1440, 900);
-
-void ensureApplication()
-{
-    static std::unique_ptr<QGuiApplication> application;
-    if (application)
-        return;
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "bench_scene";
-    static char* argv[] = {name, nullptr};
-    application = std::make_unique<QGuiApplication>(argc, argv);
-}
+const QSizeF kScreen = kBenchScreen;
 
 /// Every pool full and in view (36 coins, 12 obstacles, 6 items), shield and boost on, the finish gate
 /// ahead: the heaviest frame the scene can be asked for.
