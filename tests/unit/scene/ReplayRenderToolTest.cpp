@@ -128,10 +128,7 @@ TEST_F(ReplayRenderToolTest, RendersAKartRecordAndRefusesOneWithoutItsStart)
     EXPECT_EQ(map.pixelColor(60, 60), QColor("#dff1cf")) << "the map panel inside its 40 px margin";
     EXPECT_EQ(map.pixelColor(10, 10), QColor("#72c7f2"));
 
-    QFile file(kart);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    nlohmann::ordered_json record = nlohmann::ordered_json::parse(bytes.begin(), bytes.end());
+    nlohmann::ordered_json record = loadKartRacingRecord();
     record["gameConfig"] = "damaged";
     EXPECT_EQ(run({"render", write("kart-config.json", record.dump()), "--out", m_dir.filePath("a.png")}), 0)
         << "a damaged configuration falls back to the defaults";
