@@ -1,11 +1,17 @@
 // One kart scene frame at 1440 × 900: the scene's nodes brought up to date and rasterised offscreen,
 // as the surface does each window frame.
 #include "BenchApplication.h"
+#include "games/kart_racing/KartRacingDefinition.h"
 #include "games/kart_racing/KartRacingGame.h"
 #include "scene/kart_racing/KartGameScene.h"
 #include "scene/kart_racing/KartScene.h"
 #include "scene/render/SceneRenderer.h"
 #include "scene/training/GameScene.h"
+#include "scene/training/TrainingGame.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 
 #include <benchmark/benchmark.h>
 
@@ -113,6 +119,36 @@ void kartLiveFrame(benchmark::State& state)
     }
 }
 BENCHMARK(kartLiveFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+/// The live race in an offscreen 1440 × 900 window on the software scene graph: per iteration one
+/// window frame (game update, scene, surface texture, scene graph render and read-back) 16.7 ms of
+/// virtual time later. Staying under 16.7 ms per iteration is holding 60 frames per second.
+void kartWindowFrame(benchmark::State& state)
+{
+    ensureApplication();
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QQuickWindow window;
+    window.resize(kScreen.toSize());
+    auto* host = new QQuickItem(window.contentItem());
+    host->setSize(kScreen);
+    window.show();
+    double now = 0.0;
+    const KartRacingDefinition definition;
+    TrainingGame game(definition, GameHooks {}, [&now] { return now; });
+    game.mount(host);
+    game.setInput({0.0, 0.6, true, true, 0.0});
+    game.start();
+    now += 3000.0;
+    window.grabWindow();
+    for (auto _ : state) {
+        const OptionalWristGuidance wish = game.session().guidance(now);
+        game.setInput({wish ? wish->x : 0.0, wish ? wish->y : 0.6, true, true, now});
+        now += 1000.0 / 60.0;
+        const QImage image = window.grabWindow();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(kartWindowFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 } // namespace corvanta
