@@ -1,3 +1,4 @@
+#include "BenchApplication.h"
 #include "games/target_reach/TargetReachDefinition.h"
 #include "games/target_reach/TargetReachGame.h"
 #include "scene/render/SceneRenderer.h"
@@ -6,30 +7,15 @@
 #include "scene/training/ReplayView.h"
 
 #include <QFile>
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 
 namespace corvanta {
 namespace {
 
-const QSizeF kScreen(1440, 900);
-
-/// Text layout needs a QGuiApplication; benchmarks have no display.
-void ensureApplication()
-{
-    static std::unique_ptr<QGuiApplication> application;
-    if (application)
-        return;
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "bench_scene";
-    static char* argv[] = {name, nullptr};
-    application = std::make_unique<QGuiApplication>(argc, argv);
-}
+const QSizeF kScreen = kBenchScreen;
 
 /// A live target reach frame with everything on screen: ring, half-full hold arc, dot and prompt.
 void targetReachFrame(benchmark::State& state)

@@ -1,12 +1,13 @@
 #include "games/BuiltinGames.h"
 
+#include "games/kart_racing/KartRacingDefinition.h"
 #include "games/target_reach/TargetReachDefinition.h"
 
 namespace corvanta {
 
 std::vector<std::shared_ptr<const GameDefinition>> builtinGameDefinitions()
 {
-    return {std::make_shared<TargetReachDefinition>()};
+    return {std::make_shared<TargetReachDefinition>(), std::make_shared<KartRacingDefinition>()};
 }
 
 GameRegistry makeBuiltinGameRegistry()

@@ -59,6 +59,7 @@ void GameSession::resume(double t)
     if (m_clock.state() != SessionState::Paused) {
         return;
     }
+    onResume(t);
     m_clock.resume(t);
     emitReplayEvent({m_clock.getSnapshot(t).playingElapsedMs, "resume", std::nullopt});
     notifyState();
@@ -78,6 +79,8 @@ void GameSession::update(double t)
     notifyState();
     if (m_clock.state() == SessionState::Playing) {
         advance(t);
+    } else {
+        idle(t);
     }
 }
 

@@ -55,9 +55,14 @@ protected:
     virtual void onStart(double t) = 0;
     /// Called just before the clock pauses (drop a running hold, a time accumulator, …).
     virtual void onPause(double /*t*/) { }
+    /// Called once resuming is allowed, just before the clock resumes.
+    virtual void onResume(double /*t*/) { }
     virtual void onAbort(double /*t*/) { }
     /// Advances the game; called from update() only while the clock is "playing".
     virtual void advance(double t) = 0;
+    /// Called from update() in every other state, for frame work that goes on outside play (a result
+    /// delivered after a celebration, a frame time base kept current).
+    virtual void idle(double /*t*/) { }
     /// Publishes the HUD after start, pause and resume. Games that publish on their own events leave
     /// this empty.
     virtual void publishHud() { }
@@ -72,14 +77,18 @@ protected:
         deliverResult(result);
     }
 
+    /// Completes the clock at `t` without a result, for games that deliver theirs later through
+    /// deliverResult(); the caller reports the state.
+    void completeClock(double t) { m_clock.complete(t); }
+    /// Calls onCompleted with `result`, at most once per started session.
+    void deliverResult(const GameResult& result);
+
     void emitReplayEvent(const ReplayEvent& event) const;
     void notifyState();
     [[nodiscard]] const GameHooks& hooks() const { return m_hooks; }
     [[nodiscard]] const SessionClock& clock() const { return m_clock; }
 
 private:
-    void deliverResult(const GameResult& result);
-
     GameHooks m_hooks;
     SessionClock m_clock;
     GameInput m_input;

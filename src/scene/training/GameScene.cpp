@@ -1,7 +1,10 @@
 #include "scene/training/GameScene.h"
 
+#include "games/kart_racing/KartRacingDefinition.h"
+#include "games/kart_racing/KartRacingGame.h"
 #include "games/target_reach/TargetReachDefinition.h"
 #include "games/target_reach/TargetReachGame.h"
+#include "scene/kart_racing/KartGameScene.h"
 #include "scene/target_reach/TargetReachScene.h"
 
 namespace corvanta {
@@ -12,6 +15,10 @@ std::unique_ptr<GameScene> makeGameScene(
     if (gameId == TargetReachDefinition::kId) {
         if (const auto* game = dynamic_cast<const TargetReachGame*>(&session))
             return std::make_unique<TargetReachScene>(stage, *game);
+    }
+    if (gameId == KartRacingDefinition::kId) {
+        if (const auto* game = dynamic_cast<const KartRacingGame*>(&session))
+            return std::make_unique<KartGameScene>(stage, *game);
     }
     return nullptr;
 }

@@ -1,7 +1,10 @@
 #include "scene/training/ReplayScene.h"
 
+#include "games/kart_racing/KartRacingDefinition.h"
+#include "games/kart_racing/KartReplayPlayer.h"
 #include "games/target_reach/TargetReachDefinition.h"
 #include "games/target_reach/TargetReachReplayPlayer.h"
+#include "scene/kart_racing/KartReplayScene.h"
 #include "scene/target_reach/TargetReachReplayScene.h"
 
 namespace corvanta {
@@ -12,6 +15,10 @@ std::unique_ptr<ReplayScene> makeReplayScene(
     if (gameId == TargetReachDefinition::kId) {
         if (const auto* targetReach = dynamic_cast<const TargetReachReplayPlayer*>(&player))
             return std::make_unique<TargetReachReplayScene>(stage, *targetReach);
+    }
+    if (gameId == KartRacingDefinition::kId) {
+        if (const auto* kart = dynamic_cast<const KartReplayPlayer*>(&player))
+            return std::make_unique<KartReplayScene>(stage, *kart);
     }
     return nullptr;
 }

@@ -7,14 +7,26 @@
 
 namespace corvanta {
 
+/// A stored training record from the replay fixtures, or null when it cannot be read.
+inline nlohmann::ordered_json loadReplayFixture(const QString& file)
+{
+    QFile stored(QStringLiteral(CORVANTA_TEST_DATA_DIR "/replay/") + file);
+    if (!stored.open(QIODevice::ReadOnly))
+        return nullptr;
+    const QByteArray bytes = stored.readAll();
+    return nlohmann::ordered_json::parse(bytes.begin(), bytes.end());
+}
+
 /// The stored target reach session every replay test plays: 20 targets, 19 reached, about 25 s.
 inline nlohmann::ordered_json loadTargetReachRecord()
 {
-    QFile file(QStringLiteral(CORVANTA_TEST_DATA_DIR "/replay/target-reach-record.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return nullptr;
-    const QByteArray bytes = file.readAll();
-    return nlohmann::ordered_json::parse(bytes.begin(), bytes.end());
+    return loadReplayFixture(QStringLiteral("target-reach-record.json"));
+}
+
+/// A kart race driven to the finish line by the guidance line: about 57 s, 73 of 104 coins, no hit.
+inline nlohmann::ordered_json loadKartRacingRecord()
+{
+    return loadReplayFixture(QStringLiteral("kart-racing-record.json"));
 }
 
 } // namespace corvanta

@@ -138,6 +138,33 @@ TEST_F(ReplayRenderToolTest, DeeplyNestedFieldsOfARecordStillRender)
     EXPECT_EQ(QImage(out).size(), QSize(960, 600));
 }
 
+TEST_F(ReplayRenderToolTest, RendersAKartRecordAndRefusesOneWithoutItsStart)
+{
+    const QString kart = QStringLiteral(CORVANTA_TEST_DATA_DIR "/replay/kart-racing-record.json");
+    const QString dynamic = m_dir.filePath("kart-dynamic.png");
+    ASSERT_EQ(run({"render", kart, "--time", "20000", "--size", "800x500", "--out", dynamic}), 0)
+        << m_err.str();
+    const QImage road(dynamic);
+    EXPECT_EQ(road.pixelColor(790, 4), QColor("#72c7f2")) << "sky at the top";
+    EXPECT_EQ(road.pixelColor(4, 480), QColor("#65bd58")) << "grass beside the road's near end";
+
+    const QString trajectory = m_dir.filePath("kart-trajectory.png");
+    ASSERT_EQ(run({"render", kart, "--mode", "trajectory", "--size", "800x500", "--out", trajectory}), 0);
+    const QImage map(trajectory);
+    EXPECT_EQ(map.pixelColor(60, 60), QColor("#dff1cf")) << "the map panel inside its 40 px margin";
+    EXPECT_EQ(map.pixelColor(10, 10), QColor("#72c7f2"));
+
+    nlohmann::ordered_json record = loadKartRacingRecord();
+    record["gameConfig"] = "damaged";
+    EXPECT_EQ(run({"render", write("kart-config.json", record.dump()), "--out", m_dir.filePath("a.png")}), 0)
+        << "a damaged configuration falls back to the defaults";
+    auto& events = record["replay"]["events"];
+    events.erase(events.begin());
+    EXPECT_EQ(
+        run({"render", write("kart-nostart.json", record.dump()), "--out", m_dir.filePath("b.png")}), 1);
+    EXPECT_EQ(m_err.str().rfind("回放数据加载失败：卡丁车回放缺少训练开始事件。", 0), 0U) << m_err.str();
+}
+
 TEST_F(ReplayRenderToolTest, UnwritableOutputExitsWithOne)
 {
     // /dev/full accepts the file's opening and fails every write, as a full disk does.

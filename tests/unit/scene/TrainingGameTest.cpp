@@ -1,6 +1,8 @@
 #include "scene/training/TrainingGame.h"
 
 #include "QuickWindowFixture.h"
+#include "games/kart_racing/KartRacingDefinition.h"
+#include "games/kart_racing/KartRacingGame.h"
 #include "games/target_reach/TargetReachDefinition.h"
 #include "games/target_reach/TargetReachGame.h"
 #include "scene/render/SceneSurface.h"
@@ -139,6 +141,37 @@ TEST_F(TrainingGameTest, FailureInsideTheFrameLoopStopsTheLoopAndIsReported)
     frame();
     EXPECT_EQ(failures, QStringList {QStringLiteral("至少启用一个训练方向")});
     ASSERT_NE(game.surface(), nullptr) << "the drawing stays until the page destroys the game";
+}
+
+TEST_F(TrainingGameTest, KartRaceDrivesOnWindowFrames)
+{
+    const KartRacingDefinition kart;
+    TrainingGame game(kart, recordingHooks(), [this] { return m_now; });
+    game.mount(m_host);
+    game.setInput({0.0, 1.0, true, true, 0.0});
+    game.start();
+    ASSERT_GE(m_events.size(), 2U);
+    EXPECT_EQ(m_events.front().type, "kart-start");
+    m_now += 3000.0;
+    frame();
+    EXPECT_EQ(game.session().state(), SessionState::Playing);
+    for (int i = 0; i < 60; ++i) {
+        m_now += 1000.0 / 60.0;
+        frame();
+    }
+    const auto& session = dynamic_cast<const KartRacingGame&>(game.session());
+    EXPECT_NEAR(session.simulatedElapsedMs(), 1000.0, 1000.0 / 60.0 + 1e-6);
+    EXPECT_GT(session.kart().distance, 14.4);
+    const QImage shown = game.surface()->frame();
+    ASSERT_EQ(shown.size(), QSize(800, 600));
+    EXPECT_EQ(shown.pixelColor(790, 4), QColor("#72c7f2"));
+    // The accent panel of the kart, centred at the kart line (456) less 56 × 600 / 720.
+    const QColor accent = shown.pixelColor(400, 456 - 47 + 4);
+    EXPECT_GT(accent.red(), 230);
+    EXPECT_GT(accent.green(), 190);
+    EXPECT_LT(accent.blue(), 110) << accent.name().toStdString();
+    ASSERT_TRUE(session.guidance(m_now).has_value());
+    EXPECT_EQ(session.guidance(m_now)->kind, WristGuidance::Kind::Point);
 }
 
 TEST_F(TrainingGameTest, ContainerDestroyedFirstLeavesTheGameSafe)

@@ -3,6 +3,7 @@
 #include "GameRegistryHandle.h"
 #include "QuickWindowFixture.h"
 #include "ReplayFixture.h"
+#include "games/BuiltinGames.h"
 #include "games/target_reach/TargetReachDefinition.h"
 #include "games/target_reach/TargetReachReplayPlayer.h"
 #include "training/TrainingError.h"
@@ -196,6 +197,37 @@ TEST_F(TrainingReplayPanelModelTest, ChangingTheRecordDiscardsThePreviousPlayer)
     EXPECT_TRUE(m_host->childItems().isEmpty());
     EXPECT_EQ(m_model.playerState(), "idle");
     EXPECT_DOUBLE_EQ(m_model.durationMs(), 0.0);
+}
+
+TEST_F(TrainingReplayPanelModelTest, KartRaceReplaysInBothViews)
+{
+    const GameRegistry builtin = makeBuiltinGameRegistry();
+    GameRegistryHandle handle(builtin);
+    m_model.setRegistry(&handle);
+    m_model.setMode(QStringLiteral("dynamic"));
+    m_model.setRecord(toVariant(loadKartRacingRecord()));
+    ASSERT_TRUE(m_model.isReady()) << m_model.message().toStdString();
+    EXPECT_EQ(m_model.timeText(), "00:00 / 00:56");
+    m_model.setPlaybackRate(2);
+    m_model.togglePlay();
+    frame();
+    m_now += 5000;
+    const QImage road = frame();
+    EXPECT_DOUBLE_EQ(m_model.currentTimeMs(), 10000.0);
+    EXPECT_EQ(road.pixelColor(790, 2), QColor("#72c7f2")) << "the sky of the dynamic view";
+    EXPECT_EQ(road.pixelColor(4, 590), QColor("#65bd58"));
+
+    m_model.setMode(QStringLiteral("trajectory"));
+    const QImage map = frame();
+    EXPECT_EQ(map.pixelColor(60, 60), QColor("#dff1cf")) << "the flat map replaces the road";
+
+    nlohmann::ordered_json withoutStart = loadKartRacingRecord();
+    auto& events = withoutStart["replay"]["events"];
+    events.erase(events.begin());
+    m_model.setRecord(toVariant(withoutStart));
+    EXPECT_EQ(m_model.message().toStdString(), "回放数据加载失败：卡丁车回放缺少训练开始事件。");
+    EXPECT_TRUE(m_model.messageIsError());
+    m_model.setRegistry(&m_handle);
 }
 
 } // namespace

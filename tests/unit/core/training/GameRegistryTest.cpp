@@ -30,7 +30,11 @@ TEST(GameRegistryTest, FindsRegisteredGamesOnly)
         "按提示方向主动挥腕，将运动圆点送入目标框，训练腕部方向控制与反应协调。");
     EXPECT_TRUE(game->definition().enabled);
     EXPECT_EQ(game->definition().renderer, kSceneRendererTag);
-    EXPECT_EQ(registry.findGame("kart-racing"), nullptr);
+    const GameDefinition* kart = registry.findGame("kart-racing");
+    ASSERT_NE(kart, nullptr);
+    EXPECT_EQ(kart->definition().name, "欢乐卡丁车");
+    EXPECT_EQ(kart->definition().renderer, kSceneRendererTag);
+    EXPECT_EQ(registry.findGame("river-drift"), nullptr);
     EXPECT_EQ(registry.findGame(""), nullptr);
 }
 
