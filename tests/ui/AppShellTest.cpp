@@ -59,10 +59,10 @@ TEST_P(AppRoutes, ShowsPageChromeAndActiveTab)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRouteAndRedirect, AppRoutes,
-    testing::Values(RouteCase {"/", "/devices", "设备", true, "设备"},
-        RouteCase {"/setup", "/devices", "设备", true, "设备"},
-        RouteCase {"/device", "/devices", "设备", true, "设备"},
-        RouteCase {"/no/such/page", "/devices", "设备", true, "设备"},
+    testing::Values(RouteCase {"/", "/devices", "设备首页", true, "设备"},
+        RouteCase {"/setup", "/devices", "设备首页", true, "设备"},
+        RouteCase {"/device", "/devices", "设备首页", true, "设备"},
+        RouteCase {"/no/such/page", "/devices", "设备首页", true, "设备"},
         RouteCase {"/games", "/games", "训练", true, "训练"},
         RouteCase {"/courses", "/courses", "课程", true, "课程"},
         RouteCase {"/courses/wrist-basics", "/courses/wrist-basics", "课程详情", true, "课程"},
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(EveryRouteAndRedirect, AppRoutes,
         RouteCase {"/auth/register", "/auth/register", "注册", false, ""},
         RouteCase {"/training/target-reach", "/training/target-reach", "训练中", false, ""},
         RouteCase {"/result", "/result", "训练结果", false, ""},
-        RouteCase {"/devices", "/devices", "设备", true, "设备"}));
+        RouteCase {"/devices", "/devices", "设备首页", true, "设备"}));
 
 TEST(AppShell, TabClickNavigatesAndImmersivePagesDropTheChrome)
 {
