@@ -97,6 +97,10 @@ TEST(DeviceView, NewUserConnectsTheDemoSensorRenamesItAndKeepsTheLibrary)
     // Measured already, so the first-run prompt stays away once the sensor is connected.
     AppHarness app({false, true});
     app.start();
+    // Start-up loaded the catalogue and the library before the landing page opened.
+    EXPECT_NE(app.services().deviceCatalog().snapshot(), nullptr);
+    EXPECT_TRUE(app.services().deviceLibrary().loaded());
+    EXPECT_FALSE(app.isShown(QStringLiteral("libraryLoading")));
     EXPECT_EQ(app.ui().shell().routePage(), QStringLiteral("DeviceView"));
     EXPECT_TRUE(app.isShown(QStringLiteral("libraryEmpty")));
     EXPECT_EQ(app.text(QStringLiteral("deviceCount")), QStringLiteral("共 0 台 · 数据保存在本机"));

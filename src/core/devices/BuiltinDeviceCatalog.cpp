@@ -1,6 +1,9 @@
 #include "devices/BuiltinDeviceCatalog.h"
 
 #include "devices/CapabilityTags.h"
+#include "devices/DeviceCatalog.h"
+
+#include <array>
 
 namespace corvanta {
 
@@ -84,18 +87,25 @@ DeviceCatalogSnapshot builtinDeviceCatalog()
 
 DeviceManual builtinDeviceManual(std::string_view modelId)
 {
-    for (const auto& model : builtinDeviceCatalog().deviceModels) {
-        if (model.modelId != modelId)
-            continue;
-        if (modelId == device_model_id::kWristSensorBand) {
-            return {model.description,
-                {"长按手环侧面的电源键约 2 秒开机，指示灯亮起。",
-                    "将手环戴在前臂靠近手腕处，或平握在掌心，表面朝上。",
-                    "训练前手腕放松、保持中立姿势，等待应用完成零位校准。", kPairingStep}};
-        }
-        return {model.description,
+    // The first three steps of each model; the last one, the same for all, points to the device page.
+    struct ModelSteps {
+        std::string_view modelId;
+        std::array<const char*, 3> steps;
+    };
+    static constexpr std::array<ModelSteps, 2> kSteps {{
+        {device_model_id::kWristSensorBand,
+            {"长按手环侧面的电源键约 2 秒开机，指示灯亮起。",
+                "将手环戴在前臂靠近手腕处，或平握在掌心，表面朝上。",
+                "训练前手腕放松、保持中立姿势，等待应用完成零位校准。"}},
+        {device_model_id::kDeskForceDock,
             {"将训练座平放在稳固的桌面上，接通电源。", "按训练内容装上对应的手柄，听到“咔嗒”声即已锁紧。",
-                "坐正，前臂自然放在桌面，手握手柄，保持手腕放松。", kPairingStep}};
+                "坐正，前臂自然放在桌面，手握手柄，保持手腕放松。"}},
+    }};
+    const auto catalog = builtinDeviceCatalog();
+    const DeviceModel* model = findDeviceModel(catalog.deviceModels, modelId);
+    for (const auto& entry : kSteps) {
+        if (model != nullptr && entry.modelId == modelId)
+            return {model->description, {entry.steps[0], entry.steps[1], entry.steps[2], kPairingStep}};
     }
     return {"该设备为科梵达消费级智能训练设备，仅用于日常健身锻炼。具体型号资料请以随附说明书为准。",
         {"确认设备已充电并开机。", "让设备靠近本机（1 米以内），并开启蓝牙。", kPairingStep}};

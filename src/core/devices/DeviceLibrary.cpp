@@ -55,7 +55,9 @@ std::optional<DeviceLibraryEntry> parseEntry(const Json& record)
     const Json* alias = textField(record, "alias");
     entry.alias = alias != nullptr ? trimText(alias->get<std::string>()) : std::string();
     if (entry.alias.empty())
-        entry.alias = entry.modelId.empty() ? entry.name : entry.modelName;
+        entry.alias = trimText(entry.modelId.empty() ? entry.name : entry.modelName);
+    if (entry.alias.empty())
+        entry.alias = !trimText(entry.name).empty() ? trimText(entry.name) : entry.deviceId;
     entry.capabilityTags = textList(record, "capabilityTags");
     entry.boundAt = *boundAt;
     entry.lastActiveAt = finiteField(record, "lastActiveAt").value_or(*boundAt);
@@ -105,7 +107,9 @@ std::string serializeDeviceLibrary(const std::vector<DeviceLibraryEntry>& entrie
         record["active"] = entry.active;
         list.push_back(std::move(record));
     }
-    return list.dump();
+    // Texts come from Qt strings and stored JSON, so they are valid UTF-8; should one not be, it is
+    // written with replacement characters rather than failing the whole write.
+    return list.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 void upsertFromConnection(std::vector<DeviceLibraryEntry>& entries, const DeviceIdentity& device,

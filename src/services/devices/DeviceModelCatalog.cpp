@@ -26,7 +26,7 @@ public:
 
         [[nodiscard]] bool await_ready() const noexcept { return load->settled(); }
         void await_suspend(std::coroutine_handle<> waiter) { load->m_waiters.push_back(waiter); }
-        DeviceCatalogSnapshot await_resume() const
+        [[nodiscard]] DeviceCatalogSnapshot await_resume() const
         {
             if (const auto* error = std::get_if<std::exception_ptr>(&load->m_result))
                 std::rethrow_exception(*error);

@@ -250,6 +250,7 @@ ColumnLayout {
                     Label {
                         text: "<b>消费级健身设备：</b>本设备为面向大众的消费级主动训练硬件，无电机、无被动驱动，每次训练都由你主动发力完成。"
                         textFormat: Text.StyledText
+                        Accessible.name: "消费级健身设备：本设备为面向大众的消费级主动训练硬件，无电机、无被动驱动，每次训练都由你主动发力完成。"
                         color: Theme.ink
                         wrapMode: Text.Wrap
                         Layout.fillWidth: true
@@ -257,6 +258,7 @@ ColumnLayout {
                     Label {
                         text: "<b>产品定位：</b>仅用于日常健身与锻炼，非医疗用途产品，不做疾病防治相关功能；如有健康疑问请咨询专业人士，训练请量力而行。"
                         textFormat: Text.StyledText
+                        Accessible.name: "产品定位：仅用于日常健身与锻炼，非医疗用途产品，不做疾病防治相关功能；如有健康疑问请咨询专业人士，训练请量力而行。"
                         color: Theme.ink
                         wrapMode: Text.Wrap
                         Layout.fillWidth: true

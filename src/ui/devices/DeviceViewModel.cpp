@@ -141,6 +141,25 @@ void DeviceViewModel::fail(const QString& message)
     emit changed();
 }
 
+void DeviceViewModel::startOperation(QString& slot, const QString& id)
+{
+    slot = id;
+    m_errorMessage.clear();
+    refreshCards();
+}
+
+void DeviceViewModel::finishOperation(const QString& failure, const QString& notice)
+{
+    // The page runs one operation at a time, so whichever is marked is the one that ended.
+    m_connectingId.clear();
+    m_unbindingId.clear();
+    if (!failure.isEmpty())
+        m_errorMessage = failure;
+    else if (!notice.isEmpty())
+        m_notice = notice;
+    refreshCards();
+}
+
 void DeviceViewModel::pageOpened()
 {
     pageClosed();
@@ -202,9 +221,7 @@ QCoro::Task<> DeviceViewModel::runActivate(DiscoveredDevice device, QString alia
 {
     QPointer<DeviceViewModel> self(this);
     auto& services = m_services;
-    m_connectingId = device.id;
-    m_errorMessage.clear();
-    refreshCards();
+    startOperation(m_connectingId, device.id);
     const bool anotherBound = m_workflow.binding && m_workflow.binding->deviceId != device.id;
     QString failure;
     try {
@@ -218,14 +235,11 @@ QCoro::Task<> DeviceViewModel::runActivate(DiscoveredDevice device, QString alia
     }
     if (!self || generation != m_generation)
         co_return;
-    m_connectingId.clear();
     const auto binding = services.workflow.getSnapshot().binding;
-    if (!failure.isEmpty())
-        m_errorMessage = failure;
-    else if (binding && binding->deviceId == device.id)
-        // A connect superseded by another one (from the status pill, say) returns quietly: no notice then.
-        m_notice = QStringLiteral("「%1」已连接并设为当前运行设备。").arg(alias);
-    refreshCards();
+    // A connect superseded by another one (from the status pill, say) returns quietly: no notice then.
+    const bool connected = binding && binding->deviceId == device.id;
+    finishOperation(
+        failure, connected ? QStringLiteral("「%1」已连接并设为当前运行设备。").arg(alias) : QString());
 }
 
 void DeviceViewModel::reconnect()
@@ -239,9 +253,7 @@ QCoro::Task<> DeviceViewModel::runReconnect(std::uint64_t generation)
 {
     QPointer<DeviceViewModel> self(this);
     auto& services = m_services;
-    m_connectingId = QString::fromLatin1(DeviceCardContext::kReconnectMarker);
-    m_errorMessage.clear();
-    refreshCards();
+    startOperation(m_connectingId, QString::fromLatin1(DeviceCardContext::kReconnectMarker));
     QString failure;
     try {
         co_await services.port.reconnectNow();
@@ -251,12 +263,7 @@ QCoro::Task<> DeviceViewModel::runReconnect(std::uint64_t generation)
     }
     if (!self || generation != m_generation)
         co_return;
-    m_connectingId.clear();
-    if (failure.isEmpty())
-        m_notice = QStringLiteral("已开始重新连接当前设备。");
-    else
-        m_errorMessage = failure;
-    refreshCards();
+    finishOperation(failure, QStringLiteral("已开始重新连接当前设备。"));
 }
 
 void DeviceViewModel::requestUnbind(const QString& deviceId)
@@ -288,9 +295,7 @@ QCoro::Task<> DeviceViewModel::runUnbind(QString deviceId, QString alias, std::u
 {
     QPointer<DeviceViewModel> self(this);
     auto& services = m_services;
-    m_unbindingId = deviceId;
-    m_errorMessage.clear();
-    refreshCards();
+    startOperation(m_unbindingId, deviceId);
     const bool bound = m_workflow.binding && m_workflow.binding->deviceId == deviceId;
     QString failure;
     try {
@@ -303,12 +308,7 @@ QCoro::Task<> DeviceViewModel::runUnbind(QString deviceId, QString alias, std::u
     }
     if (!self || generation != m_generation)
         co_return;
-    m_unbindingId.clear();
-    if (failure.isEmpty())
-        m_notice = QStringLiteral("已解绑「%1」。").arg(alias);
-    else
-        m_errorMessage = failure;
-    refreshCards();
+    finishOperation(failure, QStringLiteral("已解绑「%1」。").arg(alias));
 }
 
 void DeviceViewModel::openDialog(const QString& kind, const QString& deviceId)

@@ -111,6 +111,10 @@ private:
     void refreshCards();
     void setNotice(const QString& notice);
     void fail(const QString& message);
+    /// Marks the page operation (`slot` is the connecting or the unbinding id) and clears the error.
+    void startOperation(QString& slot, const QString& id);
+    /// Ends it with the failure's message, or else with the notice when there is one.
+    void finishOperation(const QString& failure, const QString& notice);
     QString aliasOf(const QString& deviceId) const;
     QVariantMap describeEntry(const QString& kind, const QString& deviceId) const;
 

@@ -117,6 +117,26 @@ TEST(DeviceLibraryParsing, BadTextLoadsEmptyAndBadEntriesAreDropped)
     EXPECT_TRUE(odd.sharedWith.empty());
     EXPECT_FALSE(odd.active);
     EXPECT_EQ(odd.lastActiveAt, 2);
+
+    // A blank alias falls back to the model name, then to the advertised name, then to the identifier.
+    const auto fallbacks = parseDeviceLibrary(R"([
+        {"deviceId":"m","name":" QM-M ","modelId":"x","modelName":" ","alias":"","boundAt":1},
+        {"deviceId":"i","name":"  ","modelId":"","boundAt":1}
+    ])");
+    ASSERT_EQ(fallbacks.size(), 2U);
+    EXPECT_EQ(fallbacks[0].alias, "QM-M");
+    EXPECT_EQ(fallbacks[1].alias, "i");
+}
+
+TEST(DeviceLibraryParsing, TextThatIsNotUtf8IsWrittenWithReplacementsInsteadOfFailing)
+{
+    DeviceLibraryEntry entry;
+    entry.deviceId = "id";
+    entry.name = "QM-\xff";
+    entry.alias = "手环";
+    const auto reread = parseDeviceLibrary(serializeDeviceLibrary({entry}));
+    ASSERT_EQ(reread.size(), 1U);
+    EXPECT_EQ(reread[0].name, "QM-\uFFFD");
 }
 
 } // namespace
