@@ -32,7 +32,15 @@ ApplicationServices::ApplicationServices(Options options, Delay& delay, Clock& c
         = std::make_unique<ConnectionWorkflow>(*m_sensor, DeviceBindingRepository(*m_store), delay, clock);
     m_motionProfile = std::make_unique<MotionProfileService>(*m_store, clock,
         [sensor = m_sensor.get()](const MotionConfig& config) { sensor->updateMotionConfig(config); });
+    m_records = std::make_unique<TrainingRecordStore>(options.dataDirectory);
+    m_reports = std::make_unique<ReportService>(
+        std::make_unique<ReportQueue>(options.dataDirectory), QStringLiteral(CORVANTA_CLIENT_VERSION), clock);
     m_installGuard = std::make_unique<InstallSafetyGuard>();
+    m_lastCompletedRecord = std::make_unique<LastCompletedRecord>();
+    // The record's device stays null until the device model catalogue can describe the bound sensor.
+    m_sessionSaver = std::make_unique<CompletedSessionSaver>(CompletedSessionSaver::Parts {m_records.get(),
+        m_reports.get(), m_lastCompletedRecord.get(), &clock,
+        [profile = m_motionProfile.get()] { return profile->current(); }, {}, newRecordId});
 
     m_bootstrap = std::make_unique<ApplicationBootstrap>();
     m_router = std::make_unique<Router>(*m_bootstrap);
@@ -58,6 +66,8 @@ void ApplicationServices::defineStartUpSequence()
             workflow->initialize();
             co_return;
         });
+    m_bootstrap->addStep(QStringLiteral("report-service"),
+        [reports = m_reports.get()]() -> QCoro::Task<> { co_await reports->initialize(); });
     // Not awaited: start-up finishes while the bound sensor is still being searched for.
     m_bootstrap->addDetachedStep(QStringLiteral("startup-connect"),
         [workflow = m_workflow.get()] { QCoro::connect(workflow->startupConnect(), workflow, [] {}); });

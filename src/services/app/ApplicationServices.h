@@ -7,6 +7,10 @@
 #include "host/BackButtonController.h"
 #include "host/TrainingModeController.h"
 #include "profile/MotionProfileService.h"
+#include "records/CompletedSessionSaver.h"
+#include "records/LastCompletedRecord.h"
+#include "records/ReportService.h"
+#include "records/TrainingRecordStore.h"
 #include "sensor/SensorService.h"
 #include "storage/KeyValueStore.h"
 #include "transport/SensorTransportFactory.h"
@@ -55,7 +59,11 @@ public:
     [[nodiscard]] KeyValueStore& store() { return *m_store; }
     [[nodiscard]] ConnectionWorkflow& workflow() { return *m_workflow; }
     [[nodiscard]] MotionProfileService& motionProfile() { return *m_motionProfile; }
+    [[nodiscard]] TrainingRecordStore& records() { return *m_records; }
+    [[nodiscard]] ReportService& reports() { return *m_reports; }
     [[nodiscard]] InstallSafetyGuard& installGuard() { return *m_installGuard; }
+    [[nodiscard]] LastCompletedRecord& lastCompletedRecord() { return *m_lastCompletedRecord; }
+    [[nodiscard]] CompletedSessionSaver& sessionSaver() { return *m_sessionSaver; }
     [[nodiscard]] ApplicationBootstrap& bootstrap() { return *m_bootstrap; }
     [[nodiscard]] Router& router() { return *m_router; }
     /// The demo sensor's steering; empty outside the demo.
@@ -72,7 +80,11 @@ private:
     std::unique_ptr<KeyValueStore> m_store;
     std::unique_ptr<ConnectionWorkflow> m_workflow;
     std::unique_ptr<MotionProfileService> m_motionProfile;
+    std::unique_ptr<TrainingRecordStore> m_records;
+    std::unique_ptr<ReportService> m_reports;
     std::unique_ptr<InstallSafetyGuard> m_installGuard;
+    std::unique_ptr<LastCompletedRecord> m_lastCompletedRecord;
+    std::unique_ptr<CompletedSessionSaver> m_sessionSaver;
     std::unique_ptr<ApplicationBootstrap> m_bootstrap;
     std::unique_ptr<Router> m_router;
 };
