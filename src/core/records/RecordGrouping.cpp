@@ -117,11 +117,12 @@ std::vector<RecordGroup> groupRecordsByGame(
         for (const auto& record : group.records)
             group.totalDurationMs += positiveOrZero(record.durationMs);
     }
-    std::stable_sort(groups.begin(), groups.end(), [&nameOrder](const RecordGroup& left, const RecordGroup& right) {
-        if (left.latestCompletedAt != right.latestCompletedAt)
-            return left.latestCompletedAt > right.latestCompletedAt;
-        return nameOrder ? nameOrder(left.gameName, right.gameName) : left.gameName < right.gameName;
-    });
+    std::stable_sort(
+        groups.begin(), groups.end(), [&nameOrder](const RecordGroup& left, const RecordGroup& right) {
+            if (left.latestCompletedAt != right.latestCompletedAt)
+                return left.latestCompletedAt > right.latestCompletedAt;
+            return nameOrder ? nameOrder(left.gameName, right.gameName) : left.gameName < right.gameName;
+        });
     return groups;
 }
 

@@ -38,9 +38,9 @@ ApplicationServices::ApplicationServices(Options options, Delay& delay, Clock& c
     m_installGuard = std::make_unique<InstallSafetyGuard>();
     m_lastCompletedRecord = std::make_unique<LastCompletedRecord>();
     // The record's device stays null until the device model catalogue can describe the bound sensor.
-    m_sessionSaver = std::make_unique<CompletedSessionSaver>(CompletedSessionSaver::Parts {m_records.get(),
-        m_reports.get(), m_lastCompletedRecord.get(), &clock,
-        [profile = m_motionProfile.get()] { return profile->current(); }, {}, newRecordId});
+    m_sessionSaver = std::make_unique<CompletedSessionSaver>(
+        CompletedSessionSaver::Parts {m_records.get(), m_reports.get(), m_lastCompletedRecord.get(), &clock,
+            [profile = m_motionProfile.get()] { return profile->current(); }, {}, newRecordId});
 
     m_bootstrap = std::make_unique<ApplicationBootstrap>();
     m_router = std::make_unique<Router>(*m_bootstrap);

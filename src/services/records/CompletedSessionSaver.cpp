@@ -27,8 +27,8 @@ QCoro::Task<nlohmann::ordered_json> CompletedSessionSaver::saveCompletedSession(
         = m_parts.describeBoundDevice ? m_parts.describeBoundDevice() : nlohmann::ordered_json();
     const nlohmann::ordered_json profile
         = m_parts.currentProfile ? m_parts.currentProfile() : nlohmann::ordered_json();
-    nlohmann::ordered_json record = makeTrainingRecord(
-        session, m_parts.newId().toStdString(), m_parts.clock->nowMs(), profile, device);
+    nlohmann::ordered_json record
+        = makeTrainingRecord(session, m_parts.newId().toStdString(), m_parts.clock->nowMs(), profile, device);
     // The services live for the whole run, so the parts are still there after the save.
     co_await m_parts.store->save(record);
     m_parts.lastCompleted->set(record);

@@ -53,8 +53,9 @@ Done failure(const QSqlError& error, const char* fallback)
 QVariant textColumn(const Json& record, const char* name)
 {
     const Json* field = findField(record, name);
-    return field != nullptr && field->is_string() ? QVariant(QString::fromStdString(field->get<std::string>()))
-                                                  : QVariant();
+    return field != nullptr && field->is_string()
+        ? QVariant(QString::fromStdString(field->get<std::string>()))
+        : QVariant();
 }
 
 QVariant numberColumn(const std::optional<double>& value)
@@ -148,7 +149,8 @@ Done RecordDatabase::openOnce()
         return RecordDone {};
     QSqlQuery query(m_database);
     // Only now that the file is known to be ours: switching the journal rewrites the file's header.
-    if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !query.exec(QStringLiteral("PRAGMA synchronous=FULL")))
+    if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL"))
+        || !query.exec(QStringLiteral("PRAGMA synchronous=FULL")))
         return failure(query.lastError(), record_messages::kOpenFailed);
     return RecordDone {};
 }
@@ -174,9 +176,9 @@ Done RecordDatabase::checkLayout()
     std::set<QString> columns;
     while (query.next())
         columns.insert(query.value(1).toString());
-    const std::set<QString> expected = {QStringLiteral("id"), QStringLiteral("gameId"), QStringLiteral("gameName"),
-        QStringLiteral("completedAt"), QStringLiteral("durationMs"), QStringLiteral("record"),
-        QStringLiteral("replay")};
+    const std::set<QString> expected = {QStringLiteral("id"), QStringLiteral("gameId"),
+        QStringLiteral("gameName"), QStringLiteral("completedAt"), QStringLiteral("durationMs"),
+        QStringLiteral("record"), QStringLiteral("replay")};
     if (columns != expected)
         return RecordFailure {QString::fromUtf8(record_messages::kOpenFailed)};
     return RecordDone {};
@@ -188,8 +190,9 @@ Done RecordDatabase::createLayout()
         return failure(m_database.lastError(), record_messages::kOpenFailed);
     QSqlQuery query(m_database);
     const QStringList statements = {
-        QStringLiteral("CREATE TABLE trainingRecords (id TEXT PRIMARY KEY NOT NULL, gameId TEXT, gameName TEXT, "
-                       "completedAt REAL, durationMs REAL, record TEXT NOT NULL, replay TEXT)"),
+        QStringLiteral(
+            "CREATE TABLE trainingRecords (id TEXT PRIMARY KEY NOT NULL, gameId TEXT, gameName TEXT, "
+            "completedAt REAL, durationMs REAL, record TEXT NOT NULL, replay TEXT)"),
         QStringLiteral("CREATE INDEX completedAt ON trainingRecords (completedAt)"),
         QStringLiteral("CREATE INDEX gameId ON trainingRecords (gameId)"),
         QStringLiteral("PRAGMA user_version = %1").arg(kVersion),
@@ -303,8 +306,8 @@ Done RecordDatabase::select(const QString& where, const std::vector<QString>& va
     while (query.next()) {
         auto record = assemble(query, withReplay);
         if (!record) {
-            qCWarning(lcRecords).noquote() << "[records] skipped the damaged training record"
-                                           << query.value(0).toString();
+            qCWarning(lcRecords).noquote()
+                << "[records] skipped the damaged training record" << query.value(0).toString();
             continue;
         }
         visit(*record);
@@ -343,7 +346,8 @@ RecordOutcome<std::vector<RecordDatabase::Record>> RecordDatabase::listGame(cons
     return records;
 }
 
-RecordOutcome<RecordDone> RecordDatabase::forEach(bool withReplay, const std::function<void(const Record&)>& visit)
+RecordOutcome<RecordDone> RecordDatabase::forEach(
+    bool withReplay, const std::function<void(const Record&)>& visit)
 {
     return select({}, {}, withReplay, visit);
 }
@@ -354,8 +358,9 @@ RecordOutcome<std::vector<RecordOverview>> RecordDatabase::listOverview()
         return std::get<RecordFailure>(opened);
     QSqlQuery query(m_database);
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT id, gameId, gameName, completedAt, durationMs FROM trainingRecords")
-                + QString::fromLatin1(kOrder)))
+    if (!query.exec(
+            QStringLiteral("SELECT id, gameId, gameName, completedAt, durationMs FROM trainingRecords")
+            + QString::fromLatin1(kOrder)))
         return RecordFailure {hostMessage(query.lastError(), record_messages::kReadFailed)};
     std::vector<RecordOverview> rows;
     while (query.next()) {

@@ -26,7 +26,7 @@ struct RecordFailure {
     QString message;
 };
 /// The value of an operation that yields nothing but success.
-struct RecordDone {};
+struct RecordDone { };
 template <typename T> using RecordOutcome = std::variant<T, RecordFailure>;
 
 /// The value of an outcome, or the failure thrown as RecordStoreError.

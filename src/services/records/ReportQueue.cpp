@@ -3,8 +3,6 @@
 #include "records/ReportQueueFormat.h"
 #include "storage/KeyValueStore.h"
 
-#include <QCoroFuture>
-
 #include <memory>
 #include <utility>
 
@@ -36,24 +34,26 @@ ReportQueue::ReportQueue(QString dataDirectory)
 ReportQueue::~ReportQueue()
 {
     // The key-value store's connection belongs to the worker thread: release it there.
-    m_worker.run([storage = m_storage] { delete storage; });
+    m_worker.post([storage = m_storage] { delete storage; });
     m_worker.waitForDone();
 }
 
 QCoro::Task<ReportSubmission> ReportQueue::submit(nlohmann::ordered_json payload)
 {
     auto shared = std::make_shared<const nlohmann::ordered_json>(std::move(payload));
-    co_return co_await m_worker.run([storage = m_storage, shared] {
+    auto job = m_worker.run([storage = m_storage, shared] {
         auto queue = storage->read();
         queue.push_back(*shared);
         storage->kv().set(QString::fromLatin1(kStorageKey), QString::fromStdString(writeReportQueue(queue)));
         return ReportSubmission {true, static_cast<int>(queue.size())};
     });
+    co_return co_await std::move(job);
 }
 
 QCoro::Task<int> ReportQueue::pendingCount()
 {
-    co_return co_await m_worker.run([storage = m_storage] { return static_cast<int>(storage->read().size()); });
+    auto job = m_worker.run([storage = m_storage] { return static_cast<int>(storage->read().size()); });
+    co_return co_await std::move(job);
 }
 
 QCoro::Task<int> ReportQueue::flush()

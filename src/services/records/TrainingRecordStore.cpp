@@ -9,9 +9,16 @@ namespace corvanta {
 namespace {
 
 /// Awaits a worker job's outcome on the caller's thread; a failure becomes RecordStoreError there.
-template <typename T> QCoro::Task<T> awaitOutcome(QFuture<RecordOutcome<T>> future)
+// The jobs are built outside these coroutines and handed in as parameters: GCC 12 destroys lambda
+// temporaries inside a co_await expression twice.
+template <typename T> QCoro::Task<T> awaitOutcome(SerialWorker::Job<RecordOutcome<T>> job)
 {
-    co_return valueOrThrow(co_await future);
+    co_return valueOrThrow(co_await std::move(job));
+}
+
+QCoro::Task<> awaitDone(SerialWorker::Job<RecordOutcome<RecordDone>> job)
+{
+    valueOrThrow(co_await std::move(job));
 }
 
 } // namespace
@@ -25,14 +32,14 @@ TrainingRecordStore::TrainingRecordStore(const QString& dataDirectory)
 TrainingRecordStore::~TrainingRecordStore()
 {
     // The connection belongs to the worker thread: close it there, after the jobs already issued.
-    m_worker.run([database = m_database] { delete database; });
+    m_worker.post([database = m_database] { delete database; });
     m_worker.waitForDone();
 }
 
 QCoro::Task<> TrainingRecordStore::save(Record record)
 {
     auto shared = std::make_shared<const Record>(std::move(record));
-    co_await awaitOutcome(m_worker.run([database = m_database, shared] { return database->save(*shared); }));
+    return awaitDone(m_worker.run([database = m_database, shared] { return database->save(*shared); }));
 }
 
 QCoro::Task<std::vector<TrainingRecordStore::Record>> TrainingRecordStore::getAll()
@@ -48,7 +55,7 @@ QCoro::Task<std::optional<TrainingRecordStore::Record>> TrainingRecordStore::get
 
 QCoro::Task<> TrainingRecordStore::deleteRecord(QString id)
 {
-    co_await awaitOutcome(
+    return awaitDone(
         m_worker.run([database = m_database, id = id.toStdString()] { return database->remove(id); }));
 }
 

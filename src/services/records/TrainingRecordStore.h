@@ -4,7 +4,6 @@
 #include "records/RecordGrouping.h"
 #include "storage/SerialWorker.h"
 
-#include <QCoroFuture>
 #include <QCoroTask>
 #include <QString>
 

@@ -74,10 +74,10 @@ TEST(RecordGroupingTest, NonPositiveTimesSortLastAndCountAsZero)
 TEST(RecordGroupingTest, TiesFollowTheGivenNameOrder)
 {
     const auto reverse = [](const std::string& left, const std::string& right) { return left > right; };
-    const auto groups = groupRecordsByGame(
-        {row("1", "x", 100.0, 1.0, "丙"), row("2", "y", 100.0, 1.0, "甲"), row("3", "z", 100.0, 1.0, "乙"),
-            row("4", "w", 200.0, 1.0, "丁")},
-        registryName, reverse);
+    const auto groups
+        = groupRecordsByGame({row("1", "x", 100.0, 1.0, "丙"), row("2", "y", 100.0, 1.0, "甲"),
+                                 row("3", "z", 100.0, 1.0, "乙"), row("4", "w", 200.0, 1.0, "丁")},
+            registryName, reverse);
     // Byte order reversed: 甲 (E7…) before 乙 (E4 B9…) before 丙 (E4 B8…); the newer group leads regardless.
     EXPECT_EQ(names(groups), (std::vector<std::string> {"丁", "甲", "乙", "丙"}));
 }
@@ -96,7 +96,8 @@ TEST(RecordGroupingTest, NameFallsBackFromRegistryToStoredNameToIdToUnknown)
         {"", std::nullopt, "未知游戏"},
     };
     for (const auto& c : cases) {
-        const auto groups = groupRecordsByGame({row("r", c.gameId, 1.0, 1.0, c.storedName)}, registryName, {});
+        const auto groups
+            = groupRecordsByGame({row("r", c.gameId, 1.0, 1.0, c.storedName)}, registryName, {});
         ASSERT_EQ(groups.size(), 1U);
         EXPECT_EQ(groups[0].gameName, c.expected) << c.gameId;
     }

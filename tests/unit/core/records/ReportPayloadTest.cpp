@@ -1,5 +1,6 @@
-#include "records/JsonDepth.h"
 #include "records/ReportPayload.h"
+
+#include "records/JsonDepth.h"
 #include "records/ReportQueueFormat.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,8 @@ TEST(ReportPayloadTest, CopiesRecordFieldsAndDefaultsTheDevice)
     withDevice["device"] = {{"modelId", "qm-rt57"}, {"capabilityTags", {"wrist-2d", 7}}};
     withDevice.erase("result");
     const Json second = buildReportPayload(withDevice, "0.1.3", 1);
-    EXPECT_EQ(second["device"].dump(), R"({"modelId":"qm-rt57","modelName":"","capabilityTags":["wrist-2d"]})");
+    EXPECT_EQ(
+        second["device"].dump(), R"({"modelId":"qm-rt57","modelName":"","capabilityTags":["wrist-2d"]})");
     EXPECT_EQ(second["statistics"], Json::object());
 }
 
@@ -79,8 +81,8 @@ TEST(ReportQueueFormatTest, DeeplyNestedTextReadsAsEmptyInsteadOfRecursing)
     const std::string deep = "[" + std::string(100000, '[') + std::string(100000, ']') + "]";
     EXPECT_GT(jsonNestingDepth(deep), kMaxStoredJsonDepth);
     EXPECT_TRUE(readReportQueue(deep).empty());
-    const std::string shallow = "[" + std::string(kMaxStoredJsonDepth - 1, '[')
-        + std::string(kMaxStoredJsonDepth - 1, ']') + "]";
+    const std::string shallow
+        = "[" + std::string(kMaxStoredJsonDepth - 1, '[') + std::string(kMaxStoredJsonDepth - 1, ']') + "]";
     EXPECT_EQ(readReportQueue(shallow).size(), 1U);
 }
 
