@@ -1,6 +1,8 @@
 #pragma once
 
 #include "DeviceConnectionHub.h"
+#include "GameRegistryHandle.h"
+#include "HistoryViewModel.h"
 #include "InitialRangePromptController.h"
 #include "TabBarModel.h"
 
@@ -29,6 +31,8 @@ class AppShell : public QObject {
     Q_PROPERTY(corvanta::TabBarModel* tabs READ tabs CONSTANT)
     Q_PROPERTY(corvanta::DeviceConnectionHub* connectionHub READ connectionHub CONSTANT)
     Q_PROPERTY(corvanta::InitialRangePromptController* prompt READ prompt CONSTANT)
+    Q_PROPERTY(corvanta::HistoryViewModel* history READ history CONSTANT)
+    Q_PROPERTY(corvanta::GameRegistryHandle* games READ games CONSTANT)
     Q_PROPERTY(bool demo READ demo CONSTANT)
 
 public:
@@ -38,6 +42,8 @@ public:
         TabBarModel* tabs = nullptr;
         DeviceConnectionHub* connectionHub = nullptr;
         InitialRangePromptController* prompt = nullptr;
+        HistoryViewModel* history = nullptr;
+        GameRegistryHandle* games = nullptr;
         bool demo = false;
     };
 
@@ -52,6 +58,8 @@ public:
     [[nodiscard]] TabBarModel* tabs() const { return m_parts.tabs; }
     [[nodiscard]] DeviceConnectionHub* connectionHub() const { return m_parts.connectionHub; }
     [[nodiscard]] InitialRangePromptController* prompt() const { return m_parts.prompt; }
+    [[nodiscard]] HistoryViewModel* history() const { return m_parts.history; }
+    [[nodiscard]] GameRegistryHandle* games() const { return m_parts.games; }
     [[nodiscard]] bool demo() const { return m_parts.demo; }
 
     Q_INVOKABLE void navigate(const QString& address);

@@ -1,6 +1,7 @@
 #include "ApplicationUi.h"
 
 #include "app/ApplicationServices.h"
+#include "games/BuiltinGames.h"
 
 #include <QQmlExtensionPlugin>
 
@@ -8,6 +9,8 @@
 Q_IMPORT_QML_PLUGIN(Corvanta_ThemePlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_ControlsPlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_DevicesPlugin)
+Q_IMPORT_QML_PLUGIN(Corvanta_TrainingPlugin)
+Q_IMPORT_QML_PLUGIN(Corvanta_RecordsPlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_AppPlugin)
 
 namespace corvanta {
@@ -18,8 +21,11 @@ ApplicationUi::ApplicationUi(ApplicationServices& services, Delay& delay, bool d
     , m_tabs(std::make_unique<TabBarModel>(services.router()))
     , m_prompt(std::make_unique<InitialRangePromptController>(services.router(), services.installGuard(),
           m_port, [&profile = services.motionProfile()] { return profile.hasMeasuredRange(); }))
-    , m_shell(std::make_unique<AppShell>(AppShell::Parts {
-          &services.router(), &services.bootstrap(), m_tabs.get(), m_hub.get(), m_prompt.get(), demo}))
+    , m_registry(makeBuiltinGameRegistry())
+    , m_games(std::make_unique<GameRegistryHandle>(m_registry))
+    , m_history(std::make_unique<HistoryViewModel>(services.records(), m_registry))
+    , m_shell(std::make_unique<AppShell>(AppShell::Parts {&services.router(), &services.bootstrap(),
+          m_tabs.get(), m_hub.get(), m_prompt.get(), m_history.get(), m_games.get(), demo}))
 {
 }
 

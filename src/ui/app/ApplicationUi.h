@@ -5,6 +5,7 @@
 #include "InitialRangePromptController.h"
 #include "ServiceDeviceConnectionPort.h"
 #include "TabBarModel.h"
+#include "training/GameRegistry.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -43,6 +44,9 @@ private:
     std::unique_ptr<DeviceConnectionHub> m_hub;
     std::unique_ptr<TabBarModel> m_tabs;
     std::unique_ptr<InitialRangePromptController> m_prompt;
+    GameRegistry m_registry;
+    std::unique_ptr<GameRegistryHandle> m_games;
+    std::unique_ptr<HistoryViewModel> m_history;
     std::unique_ptr<AppShell> m_shell;
     // Declared last so it goes first: its items hold view-models subscribed to the parts above.
     QQmlApplicationEngine m_engine;

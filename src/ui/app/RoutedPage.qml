@@ -1,5 +1,6 @@
 import QtQuick
 import Corvanta.App
+import Corvanta.Records
 
 // The page of the current route. A built page adds its entry to `pages` and its component below;
 // routes whose page is not built yet keep the placeholder. Pages get what they bind to from the shell
@@ -12,7 +13,9 @@ Item {
     /// The visible height of the page area, for pages that fill the window instead of scrolling.
     property int viewportHeight: 0
     /// The built pages by the route's page name.
-    readonly property var pages: ({})
+    readonly property var pages: ({
+            "HistoryView": historyPage
+        })
 
     implicitHeight: page.implicitHeight
 
@@ -30,6 +33,16 @@ Item {
         PlaceholderView {
             pageName: host.shell.routePage
             title: host.shell.routeTitle
+            bottomSpace: host.bottomSpace
+            onNavigate: address => host.shell.navigate(address)
+        }
+    }
+    Component {
+        id: historyPage
+
+        HistoryView {
+            history: host.shell.history
+            registry: host.shell.games
             bottomSpace: host.bottomSpace
         }
     }

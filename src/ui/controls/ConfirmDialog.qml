@@ -8,6 +8,9 @@ AppDialog {
     id: confirm
 
     property string question
+    /// The accepting button names the action; destructive questions use "danger".
+    property string acceptText: "确定"
+    property string acceptTone: "primary"
 
     property bool answered: false
 
@@ -42,8 +45,8 @@ AppDialog {
         }
         AppButton {
             objectName: "confirmAccept"
-            text: "确定"
-            tone: "primary"
+            text: confirm.acceptText
+            tone: confirm.acceptTone
             onClicked: {
                 confirm.answered = true;
                 confirm.accepted();
