@@ -54,6 +54,8 @@ protected:
     {
         ASSERT_TRUE(QTest::qWaitFor([this] { return !history().busy(); }, 10000));
         m_app.advance(std::chrono::milliseconds {0});
+        // Rendering a frame lays the page out, so clicks land where the cards and buttons now are.
+        (void)m_app.window().grabWindow();
     }
 
     QStringList column(TextRowListModel& model, int role)
@@ -95,6 +97,7 @@ TEST_F(HistoryUiTest, GroupsNewestGameFirstAndSelectsAGameAndGoesBack)
     EXPECT_EQ(
         column(*history().groups(), 4), (QStringList {QStringLiteral("60 秒"), QStringLiteral("49.6 秒")}));
     EXPECT_FALSE(m_app.isShown(QStringLiteral("historyEmpty")));
+    m_app.saveScreenshot(QStringLiteral("history-overview"));
 
     clickGameCard(QStringLiteral("旧版游戏"));
     settle();

@@ -84,7 +84,6 @@ ColumnLayout {
             objectName: "historyLoading"
             visible: running
             running: page.history.loading || page.history.recordsLoading
-            Layout.alignment: Qt.AlignHCenter
             Accessible.name: "正在加载训练记录"
         }
 
@@ -94,7 +93,8 @@ ColumnLayout {
             text: "暂无已保存训练记录。"
             color: Theme.inkMuted
             font.pixelSize: 15
-            Layout.alignment: Qt.AlignHCenter
+            horizontalAlignment: Text.AlignHCenter
+            Layout.fillWidth: true
         }
 
         GridLayout {
@@ -160,15 +160,8 @@ ColumnLayout {
         onClosed: page.history.closeDetail()
     }
 
-    Connections {
-        target: page.history
-        function onDetailChanged() {
-            if (page.history.detailOpen)
-                detailDialog.open();
-            else
-                detailDialog.close();
-        }
-    }
+    readonly property bool detailOpen: page.history.detailOpen
+    onDetailOpenChanged: page.detailOpen ? detailDialog.open() : detailDialog.close()
 
     ConfirmDialog {
         id: deleteQuestion

@@ -49,7 +49,7 @@ class HistoryViewModel : public QObject {
     Q_PROPERTY(QString detailNote READ detailNote NOTIFY detailChanged)
     Q_PROPERTY(corvanta::TextRowListModel* detailMetrics READ detailMetrics CONSTANT)
     Q_PROPERTY(corvanta::TextRowListModel* detailSections READ detailSections CONSTANT)
-    Q_PROPERTY(QStringList detailProfileLines READ detailProfileLines NOTIFY detailChanged)
+    Q_PROPERTY(QString detailProfileText READ detailProfileText NOTIFY detailChanged)
 
 public:
     static constexpr const char* kDeleteFailed = "删除训练记录失败：";
@@ -75,7 +75,8 @@ public:
     [[nodiscard]] QString detailNote() const { return m_detailNote; }
     [[nodiscard]] TextRowListModel* detailMetrics() { return &m_detailMetrics; }
     [[nodiscard]] TextRowListModel* detailSections() { return &m_detailSections; }
-    [[nodiscard]] QStringList detailProfileLines() const { return m_detailProfileLines; }
+    /// The "当时活动范围" column's lines.
+    [[nodiscard]] QString detailProfileText() const { return m_detailProfileLines.join(QLatin1Char('\n')); }
 
     /// Loads every record's overview (each time the page shows and after a deletion).
     Q_INVOKABLE void load();

@@ -18,8 +18,7 @@ AbstractButton {
 
     objectName: "historyGameCard"
     implicitWidth: 300
-    implicitHeight: content.implicitHeight + 36
-    focusPolicy: Qt.StrongFocus
+    padding: 18
     Accessible.role: Accessible.Button
     Accessible.name: card.accessibleName
     Accessible.onPressAction: card.select(card.gameId)
@@ -35,7 +34,6 @@ AbstractButton {
     }
 
     contentItem: ColumnLayout {
-        id: content
         spacing: 10
 
         Label {

@@ -78,7 +78,6 @@ ColumnLayout {
                 required property string lines
                 spacing: 4
                 Layout.fillWidth: true
-                Layout.alignment: Qt.AlignTop
                 Label { text: section.title; color: Theme.ink; font.pixelSize: 14; font.bold: true }
                 Label {
                     text: section.lines
@@ -92,11 +91,10 @@ ColumnLayout {
         ColumnLayout {
             spacing: 4
             Layout.fillWidth: true
-            Layout.alignment: Qt.AlignTop
             Label { text: "当时活动范围"; color: Theme.ink; font.pixelSize: 14; font.bold: true }
             Label {
                 objectName: "summaryProfile"
-                text: summary.history.detailProfileLines.join("\n")
+                text: summary.history.detailProfileText
                 color: Theme.inkMuted
                 font.pixelSize: 13
                 wrapMode: Text.Wrap
