@@ -154,6 +154,26 @@ TEST_F(HistoryUiTest, DeletingTheLastRecordOfAGameReturnsToTheOverview)
     EXPECT_TRUE(m_app.isShown(QStringLiteral("historyGroups")));
 }
 
+TEST(HistorySavedSessionUiTest, ASavedSessionAppearsInTheHistory)
+{
+    AppHarness app({});
+    app.start(QStringLiteral("/mine"));
+    const Json played = fixtureRecord();
+    bool saved = false;
+    QCoro::connect(app.services().sessionSaver().saveCompletedSession({"target-reach", "四方挥腕挑战",
+                       played["result"], played["replay"], played["gameConfig"]}),
+        &app.ui().shell(), [&saved](const Json&) { saved = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&saved] { return saved; }, 10000));
+    ASSERT_TRUE(app.services().lastCompletedRecord().record().has_value());
+
+    app.navigate(QStringLiteral("/mine/history"));
+    auto& history = *app.ui().shell().history();
+    ASSERT_TRUE(QTest::qWaitFor([&history] { return !history.busy(); }, 10000));
+    ASSERT_EQ(history.groups()->rowCount(), 1);
+    EXPECT_EQ(history.groups()->rows().front().value(2), QStringLiteral("1 次"));
+    EXPECT_EQ(history.groups()->rows().front().value(4), QStringLiteral("24.8 秒"));
+}
+
 TEST(HistoryEmptyUiTest, NoRecordsShowsTheEmptyText)
 {
     AppHarness app({});
