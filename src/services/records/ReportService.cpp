@@ -28,7 +28,10 @@ ReportService::~ReportService() = default;
 
 QCoro::Task<> ReportService::initialize()
 {
+    QPointer<ReportService> self(this);
     co_await refreshPendingCount();
+    if (self)
+        m_initialized = true;
 }
 
 QCoro::Task<> ReportService::report(nlohmann::ordered_json record)

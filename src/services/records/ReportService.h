@@ -31,6 +31,8 @@ public:
     ~ReportService() override;
 
     [[nodiscard]] int pendingCount() const { return m_pendingCount; }
+    /// True once initialize() has completed.
+    [[nodiscard]] bool isInitialized() const { return m_initialized; }
 
     /// Refreshes the pending count (a start-up step).
     QCoro::Task<> initialize();
@@ -52,6 +54,7 @@ private:
     QString m_clientVersion;
     Clock& m_clock;
     int m_pendingCount = 0;
+    bool m_initialized = false;
 };
 
 } // namespace corvanta
