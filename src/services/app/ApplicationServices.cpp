@@ -34,11 +34,19 @@ ApplicationServices::ApplicationServices(Options options, Delay& delay, Clock& c
         = std::make_unique<ConnectionWorkflow>(*m_sensor, DeviceBindingRepository(*m_store), delay, clock);
     m_motionProfile = std::make_unique<MotionProfileService>(MotionProfileRepository(*m_store), clock,
         [sensor = m_sensor.get()](const MotionConfig& config) { sensor->updateMotionConfig(config); });
+    m_records = std::make_unique<TrainingRecordStore>(options.dataDirectory);
     m_deviceCatalog = std::make_unique<DeviceModelCatalog>(std::make_unique<BuiltinDeviceCatalogSource>());
     // The library is a store of its own over the same key-value storage, created with the catalogue.
     m_deviceLibrary = std::make_unique<DeviceLibraryStore>(*m_store, clock);
     m_boundDevice = std::make_unique<BoundDevice>(*m_workflow, *m_deviceCatalog, *m_deviceLibrary);
+    m_reports = std::make_unique<ReportService>(
+        std::make_unique<ReportQueue>(options.dataDirectory), QStringLiteral(CORVANTA_CLIENT_VERSION), clock);
     m_installGuard = std::make_unique<InstallSafetyGuard>();
+    m_lastCompletedRecord = std::make_unique<LastCompletedRecord>();
+    // The record's device stays null until the device model catalogue can describe the bound sensor.
+    m_sessionSaver = std::make_unique<CompletedSessionSaver>(
+        CompletedSessionSaver::Parts {m_records.get(), m_reports.get(), m_lastCompletedRecord.get(), &clock,
+            [profile = m_motionProfile.get()] { return toJson(profile->getCurrent()); }, {}, newRecordId});
 
     m_bootstrap = std::make_unique<ApplicationBootstrap>();
     m_router = std::make_unique<Router>(*m_bootstrap);
@@ -87,6 +95,8 @@ void ApplicationServices::defineStartUpSequence()
         });
     m_bootstrap->addStep(QStringLiteral("device-catalog"),
         [catalog = m_deviceCatalog.get()]() -> QCoro::Task<> { co_await catalog->loadSnapshot(); });
+    m_bootstrap->addStep(QStringLiteral("report-service"),
+        [reports = m_reports.get()]() -> QCoro::Task<> { co_await reports->initialize(); });
     m_bootstrap->addStep(
         QStringLiteral("device-library"), [library = m_deviceLibrary.get()]() -> QCoro::Task<> {
             library->load();

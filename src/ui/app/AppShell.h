@@ -3,6 +3,8 @@
 #include "CalibrationHub.h"
 #include "DeviceConnectionHub.h"
 #include "DeviceViewModel.h"
+#include "GameRegistryHandle.h"
+#include "HistoryViewModel.h"
 #include "InitialRangePromptController.h"
 #include "TabBarModel.h"
 
@@ -33,6 +35,8 @@ class AppShell : public QObject {
     Q_PROPERTY(corvanta::InitialRangePromptController* prompt READ prompt CONSTANT)
     Q_PROPERTY(corvanta::CalibrationHub* calibrationHub READ calibrationHub CONSTANT)
     Q_PROPERTY(corvanta::DeviceViewModel* deviceView READ deviceView CONSTANT)
+    Q_PROPERTY(corvanta::HistoryViewModel* history READ history CONSTANT)
+    Q_PROPERTY(corvanta::GameRegistryHandle* games READ games CONSTANT)
     Q_PROPERTY(bool demo READ demo CONSTANT)
 
 public:
@@ -42,6 +46,8 @@ public:
         TabBarModel* tabs = nullptr;
         DeviceConnectionHub* connectionHub = nullptr;
         InitialRangePromptController* prompt = nullptr;
+        HistoryViewModel* history = nullptr;
+        GameRegistryHandle* games = nullptr;
         bool demo = false;
         CalibrationHub* calibrationHub = nullptr;
         DeviceViewModel* deviceView = nullptr;
@@ -59,6 +65,8 @@ public:
     [[nodiscard]] DeviceConnectionHub* connectionHub() const { return m_parts.connectionHub; }
     [[nodiscard]] InitialRangePromptController* prompt() const { return m_parts.prompt; }
     [[nodiscard]] DeviceViewModel* deviceView() const { return m_parts.deviceView; }
+    [[nodiscard]] HistoryViewModel* history() const { return m_parts.history; }
+    [[nodiscard]] GameRegistryHandle* games() const { return m_parts.games; }
     [[nodiscard]] bool demo() const { return m_parts.demo; }
     [[nodiscard]] CalibrationHub* calibrationHub() const { return m_parts.calibrationHub; }
 

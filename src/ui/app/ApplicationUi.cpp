@@ -1,6 +1,7 @@
 #include "ApplicationUi.h"
 
 #include "app/ApplicationServices.h"
+#include "games/BuiltinGames.h"
 
 #include <QQmlExtensionPlugin>
 
@@ -9,6 +10,8 @@ Q_IMPORT_QML_PLUGIN(Corvanta_ThemePlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_ControlsPlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_DevicesPlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_ProfilePlugin)
+Q_IMPORT_QML_PLUGIN(Corvanta_TrainingPlugin)
+Q_IMPORT_QML_PLUGIN(Corvanta_RecordsPlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_AppPlugin)
 
 namespace corvanta {
@@ -25,8 +28,19 @@ ApplicationUi::ApplicationUi(ApplicationServices& services, Delay& delay, Clock&
     , m_deviceView(std::make_unique<DeviceViewModel>(DeviceViewModel::Services {m_port, services.workflow(),
           services.deviceCatalog(), services.deviceLibrary(), services.boundDevice(), delay,
           [&router = services.router()](const QString& path) { router.push(path); }}))
-    , m_shell(std::make_unique<AppShell>(AppShell::Parts {&services.router(), &services.bootstrap(),
-          m_tabs.get(), m_hub.get(), m_prompt.get(), demo, m_calibrationHub.get(), m_deviceView.get()}))
+    , m_registry(makeBuiltinGameRegistry())
+    , m_games(std::make_unique<GameRegistryHandle>(m_registry))
+    , m_history(std::make_unique<HistoryViewModel>(services.records(), m_registry))
+    , m_shell(std::make_unique<AppShell>(AppShell::Parts {.router = &services.router(),
+          .bootstrap = &services.bootstrap(),
+          .tabs = m_tabs.get(),
+          .connectionHub = m_hub.get(),
+          .prompt = m_prompt.get(),
+          .history = m_history.get(),
+          .games = m_games.get(),
+          .demo = demo,
+          .calibrationHub = m_calibrationHub.get(),
+          .deviceView = m_deviceView.get()}))
 {
 }
 

@@ -7,6 +7,7 @@
 #include "InitialRangePromptController.h"
 #include "ServiceDeviceConnectionPort.h"
 #include "TabBarModel.h"
+#include "training/GameRegistry.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -51,6 +52,9 @@ private:
     std::unique_ptr<InitialRangePromptController> m_prompt;
     std::unique_ptr<CalibrationHub> m_calibrationHub;
     std::unique_ptr<DeviceViewModel> m_deviceView;
+    GameRegistry m_registry;
+    std::unique_ptr<GameRegistryHandle> m_games;
+    std::unique_ptr<HistoryViewModel> m_history;
     std::unique_ptr<AppShell> m_shell;
     // Declared last so it goes first: its items hold view-models subscribed to the parts above.
     QQmlApplicationEngine m_engine;

@@ -2,6 +2,7 @@ import QtQuick
 import Corvanta.App
 import Corvanta.Profile
 import Corvanta.Devices
+import Corvanta.Records
 
 // The page of the current route. A built page adds its entry to `pages` and its component below;
 // routes whose page is not built yet keep the placeholder. Pages get what they bind to from the shell
@@ -17,6 +18,7 @@ Item {
     /// The built pages by the route's page name.
     readonly property var pages: ({
             "DeviceView": deviceView,
+            "HistoryView": historyPage,
             "RomCalibrationView": romCalibration
         })
 
@@ -36,6 +38,16 @@ Item {
         PlaceholderView {
             pageName: host.shell.routePage
             title: host.shell.routeTitle
+            bottomSpace: host.bottomSpace
+            onNavigate: address => host.shell.navigate(address)
+        }
+    }
+    Component {
+        id: historyPage
+
+        HistoryView {
+            history: host.shell.history
+            registry: host.shell.games
             bottomSpace: host.bottomSpace
         }
     }
