@@ -37,7 +37,8 @@ AppDialog {
         spacing: 10
         Layout.fillWidth: true
 
-        BusyIndicator {
+        Spinner {
+            visible: running
             running: dialog.dialogModel.scanning
             implicitWidth: 28
             implicitHeight: 28
@@ -179,7 +180,7 @@ AppDialog {
                             }
                         }
                     }
-                    BusyIndicator {
+                    Spinner {
                         visible: row.connecting
                         running: row.connecting
                         implicitWidth: 22

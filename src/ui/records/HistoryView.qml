@@ -80,7 +80,7 @@ ColumnLayout {
             Layout.fillWidth: true
         }
 
-        BusyIndicator {
+        Spinner {
             objectName: "historyLoading"
             visible: running
             running: page.history.loading || page.history.recordsLoading
