@@ -1,0 +1,50 @@
+#pragma once
+
+#include "games/InteractionLayout.h"
+#include "replay/ReplayPlayer.h"
+
+#include <optional>
+#include <vector>
+
+namespace corvanta {
+
+/// What the dynamic view draws at one instant, in input units.
+struct TrajectoryReplayFrame {
+    /// The samples of the last 2.5 s up to the instant.
+    std::vector<ReplaySample> path;
+    /// The interpolated input at the instant; nullopt without samples.
+    std::optional<ReplaySample> dot;
+    /// The interpolated reference point at the instant.
+    std::optional<ReplaySample> guide;
+};
+
+/// Replay logic of trajectory follow: the reference path comes from the first "reference-path" event, so
+/// the player redraws exactly the figure that was shown; the stored configuration is not used.
+class TrajectoryReplayPlayer : public ReplayPlayer {
+public:
+    static constexpr double kScreenMargin = 60.0;
+    static constexpr double kDynamicPathWindowMs = 2500.0;
+    static constexpr double kDotRadius = 15.0;
+    static constexpr double kGuideRadius = 18.0;
+
+    TrajectoryReplayPlayer() = default;
+
+    /// The usable reference samples, sorted by time.
+    [[nodiscard]] const std::vector<ReplaySample>& referenceSamples() const { return m_reference; }
+    /// The reference path through downsample().
+    [[nodiscard]] std::vector<ReplaySample> referencePath() const;
+    [[nodiscard]] TrajectoryReplayFrame frameAt(double t) const;
+    /// The whole input path through downsample().
+    [[nodiscard]] std::vector<ReplaySample> fullTrajectory() const;
+
+    static ScreenPoint toScreen(const ReplaySample& point, double width, double height);
+
+protected:
+    void prepare(const ReplayRecord& replay, const nlohmann::ordered_json& gameConfig) override;
+    [[nodiscard]] bool isPlayable() const override { return !m_reference.empty(); }
+
+private:
+    std::vector<ReplaySample> m_reference;
+};
+
+} // namespace corvanta
