@@ -85,6 +85,39 @@ std::vector<ReplaySample> TrajectoryReplayPlayer::fullTrajectory() const
     return record ? downsample(record->samples) : std::vector<ReplaySample> {};
 }
 
+TrackingBand TrajectoryReplayPlayer::bandOf(
+    const ReplaySample& sample, std::span<const ReplaySample> reference)
+{
+    // The player ignores the stored configuration, so the bands follow the default tolerance.
+    const double tolerance = TrajectoryConfig {}.toleranceRadius;
+    const auto guide = sampleAt(reference, sample.elapsedMs);
+    if (!guide) {
+        return TrackingBand::InRange;
+    }
+    const double error = std::hypot(sample.x - guide->x, sample.y - guide->y);
+    if (error <= tolerance) {
+        return TrackingBand::InRange;
+    }
+    return error <= 2.0 * tolerance ? TrackingBand::Near : TrackingBand::Off;
+}
+
+std::vector<TrackingSegment> TrajectoryReplayPlayer::trackingSegments() const
+{
+    std::vector<TrackingSegment> segments;
+    for (const ReplaySample& sample : fullTrajectory()) {
+        const TrackingBand band = bandOf(sample, m_reference);
+        if (segments.empty() || segments.back().band != band) {
+            TrackingSegment next {band, {}};
+            if (!segments.empty()) {
+                next.points.push_back(segments.back().points.back());
+            }
+            segments.push_back(std::move(next));
+        }
+        segments.back().points.push_back(sample);
+    }
+    return segments;
+}
+
 ScreenPoint TrajectoryReplayPlayer::toScreen(const ReplaySample& point, double width, double height)
 {
     return trajectoryToScreen(point.x, point.y, width, height, kScreenMargin);

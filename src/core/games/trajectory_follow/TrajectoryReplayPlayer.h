@@ -4,6 +4,7 @@
 #include "replay/ReplayPlayer.h"
 
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace corvanta {
@@ -16,6 +17,17 @@ struct TrajectoryReplayFrame {
     std::optional<ReplaySample> dot;
     /// The interpolated reference point at the instant.
     std::optional<ReplaySample> guide;
+};
+
+/// How far a stretch of the driven line was from the guide: within the default tolerance, within twice
+/// it, or beyond.
+enum class TrackingBand { InRange, Near, Off };
+
+/// A run of consecutive input samples in one band; neighbouring runs share their boundary sample so the
+/// line stays continuous.
+struct TrackingSegment {
+    TrackingBand band = TrackingBand::InRange;
+    std::vector<ReplaySample> points;
 };
 
 /// Replay logic of trajectory follow: the reference path comes from the first "reference-path" event, so
@@ -36,6 +48,11 @@ public:
     [[nodiscard]] TrajectoryReplayFrame frameAt(double t) const;
     /// The whole input path through downsample().
     [[nodiscard]] std::vector<ReplaySample> fullTrajectory() const;
+
+    /// fullTrajectory() split into runs by each sample's distance from the reference point at its time.
+    [[nodiscard]] std::vector<TrackingSegment> trackingSegments() const;
+    /// The band of one input sample against `reference`, with the default tolerance.
+    static TrackingBand bandOf(const ReplaySample& sample, std::span<const ReplaySample> reference);
 
     static ScreenPoint toScreen(const ReplaySample& point, double width, double height);
 
