@@ -33,7 +33,10 @@ public:
         GameInput stamped = input;
         stamped.timestamp = now;
         game.setInput(stamped, now);
-        recorder.recordInput(stamped, elapsed());
+        // As the training page does: the replay holds the input of play only.
+        if (input.connected && game.state() == SessionState::Playing) {
+            recorder.recordInput(stamped, elapsed());
+        }
     }
 
     /// Starts with `input` (centred by default) and runs frames until the countdown has turned into play.

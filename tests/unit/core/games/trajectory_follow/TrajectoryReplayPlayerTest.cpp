@@ -1,7 +1,7 @@
 #include "games/trajectory_follow/TrajectoryReplayPlayer.h"
-#include "replay/ReplaySampling.h"
 
 #include "TrajectoryDriver.h"
+#include "replay/ReplaySampling.h"
 #include "training/TrainingError.h"
 
 #include <gtest/gtest.h>
