@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QSizeF>
+
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <memory>
@@ -22,6 +25,16 @@ inline void ensureApplication()
     static char name[] = "bench_scene";
     static char* argv[] = {name, nullptr};
     application = std::make_unique<QGuiApplication>(argc, argv);
+}
+
+/// A stored training record from the test fixtures, or null when it cannot be read.
+inline nlohmann::ordered_json loadBenchRecord(const char* file)
+{
+    QFile stored(QStringLiteral(CORVANTA_TEST_DATA_DIR "/replay/") + QString::fromUtf8(file));
+    if (!stored.open(QIODevice::ReadOnly))
+        return nullptr;
+    const QByteArray bytes = stored.readAll();
+    return nlohmann::ordered_json::parse(bytes.begin(), bytes.end(), nullptr, false);
 }
 
 } // namespace corvanta

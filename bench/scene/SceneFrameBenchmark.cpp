@@ -6,8 +6,6 @@
 #include "scene/training/GameScene.h"
 #include "scene/training/ReplayView.h"
 
-#include <QFile>
-
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -54,13 +52,11 @@ BENCHMARK(targetReachFrame)
 void targetReachReplayFrame(benchmark::State& state)
 {
     ensureApplication();
-    QFile file(QStringLiteral(CORVANTA_TEST_DATA_DIR "/replay/target-reach-record.json"));
-    if (!file.open(QIODevice::ReadOnly)) {
+    const auto record = loadBenchRecord("target-reach-record.json");
+    if (!record.is_object()) {
         state.SkipWithError("fixture record missing");
         return;
     }
-    const QByteArray bytes = file.readAll();
-    const auto record = nlohmann::ordered_json::parse(bytes.begin(), bytes.end());
     const TargetReachDefinition definition;
     const std::unique_ptr<ReplayView> view = ReplayView::create(definition, [] { return 0.0; });
     view->load(record.at("replay"), record.at("gameConfig"));

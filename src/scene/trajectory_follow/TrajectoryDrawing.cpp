@@ -20,7 +20,11 @@ void strokePolyline(SceneGraphics& graphics, std::span<const ScreenPoint> points
     line.reserve(points.size());
     for (const ScreenPoint& point : points)
         line.emplace_back(point.x, point.y);
-    graphics.polygon(line, false).stroke(stroke);
+    // Segments are a few pixels long, where bevel joins look the same as round ones and rasterise in
+    // about half the time.
+    SceneStroke dense = stroke;
+    dense.join = Qt::BevelJoin;
+    graphics.polygon(line, false).stroke(dense);
 }
 
 std::shared_ptr<const SceneTexture> discTexture(double radius, const QColor& color, double resolution)

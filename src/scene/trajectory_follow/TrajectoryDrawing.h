@@ -25,8 +25,8 @@ inline constexpr double kGuideRingWidth = 5.0;
 /// `color` at `alpha`.
 QColor withAlpha(QColor color, double alpha);
 
-/// Adds an open polyline through `points` to `graphics` and strokes it; fewer than two points add
-/// nothing.
+/// Adds an open polyline through `points` to `graphics` and strokes it with bevel joins; fewer than two
+/// points add nothing.
 void strokePolyline(SceneGraphics& graphics, std::span<const ScreenPoint> points, const SceneStroke& stroke);
 
 /// A filled disc centred on the origin.
