@@ -1,9 +1,14 @@
 #pragma once
 
+#include "replay/ReplayPlayer.h"
+#include "scene/training/ReplayView.h"
+#include "training/GameDefinition.h"
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QSizeF>
 
+#include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
@@ -35,6 +40,27 @@ inline nlohmann::ordered_json loadBenchRecord(const char* file)
         return nullptr;
     const QByteArray bytes = stored.readAll();
     return nlohmann::ordered_json::parse(bytes.begin(), bytes.end(), nullptr, false);
+}
+
+/// Redraws a stored record's replay at `seekMs` in the view the benchmark's argument names (0 dynamic,
+/// 1 trajectory), as the history panel does.
+inline void benchReplayView(
+    benchmark::State& state, const GameDefinition& definition, const char* recordFile, double seekMs)
+{
+    ensureApplication();
+    const auto record = loadBenchRecord(recordFile);
+    if (!record.is_object()) {
+        state.SkipWithError("fixture record missing");
+        return;
+    }
+    const std::unique_ptr<ReplayView> view = ReplayView::create(definition, [] { return 0.0; });
+    view->load(record.at("replay"), record.at("gameConfig"));
+    view->setMode(state.range(0) == 0 ? ReplayMode::Dynamic : ReplayMode::Trajectory);
+    view->seek(seekMs);
+    for (auto _ : state) {
+        const QImage image = view->renderImage(kBenchScreen, 1.0);
+        benchmark::DoNotOptimize(image.constBits());
+    }
 }
 
 } // namespace corvanta

@@ -5,7 +5,6 @@
 #include "games/trajectory_follow/TrajectoryFollowGame.h"
 #include "scene/render/SceneRenderer.h"
 #include "scene/training/GameScene.h"
-#include "scene/training/ReplayView.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,21 +52,7 @@ BENCHMARK(trajectoryFrame)
 /// The dynamic (0) and trajectory (1) views of the stored session, as the history panel redraws them.
 void trajectoryReplayFrame(benchmark::State& state)
 {
-    ensureApplication();
-    const auto record = loadBenchRecord("trajectory-follow-record.json");
-    if (!record.is_object()) {
-        state.SkipWithError("fixture record missing");
-        return;
-    }
-    const TrajectoryFollowDefinition definition;
-    const std::unique_ptr<ReplayView> view = ReplayView::create(definition, [] { return 0.0; });
-    view->load(record.at("replay"), record.at("gameConfig"));
-    view->setMode(state.range(0) == 0 ? ReplayMode::Dynamic : ReplayMode::Trajectory);
-    view->seek(30000);
-    for (auto _ : state) {
-        const QImage image = view->renderImage(kScreen, 1.0);
-        benchmark::DoNotOptimize(image.constBits());
-    }
+    benchReplayView(state, TrajectoryFollowDefinition {}, "trajectory-follow-record.json", 30000);
 }
 BENCHMARK(trajectoryReplayFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,6 @@
 #include "scene/trajectory_follow/TrajectoryScene.h"
 
+#include "ImageProbe.h"
 #include "QuickWindowFixture.h"
 #include "ReplayFixture.h"
 #include "games/trajectory_follow/TrajectoryFollowDefinition.h"
@@ -22,6 +23,7 @@ const QColor kBackground("#08111f");
 const QColor kDot("#68d391");
 const QColor kGuide("#8fd8ff");
 const QSizeF kScreen(800, 600);
+constexpr int kTolerance = 12;
 
 /// `over` at `alpha` on `under`, as the software rasteriser blends it.
 QColor blend(const QColor& over, double alpha, const QColor& under)
@@ -29,28 +31,6 @@ QColor blend(const QColor& over, double alpha, const QColor& under)
     const auto mix
         = [alpha](int a, int b) { return static_cast<int>(std::lround(alpha * a + (1 - alpha) * b)); };
     return {mix(over.red(), under.red()), mix(over.green(), under.green()), mix(over.blue(), under.blue())};
-}
-
-bool near(const QColor& actual, const QColor& expected, int tolerance = 12)
-{
-    return std::abs(actual.red() - expected.red()) <= tolerance
-        && std::abs(actual.green() - expected.green()) <= tolerance
-        && std::abs(actual.blue() - expected.blue()) <= tolerance;
-}
-
-QColor at(const QImage& image, ScreenPoint point)
-{
-    return image.pixelColor(static_cast<int>(std::lround(point.x)), static_cast<int>(std::lround(point.y)));
-}
-
-int countNear(const QImage& image, const QRect& area, const QColor& color)
-{
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x)
-            count += near(image.pixelColor(x, y), color) ? 1 : 0;
-    }
-    return count;
 }
 
 ScreenPoint live(double x, double y)
@@ -103,27 +83,30 @@ TEST_F(TrajectorySceneTest, CountdownShowsThePathTheGuideAtItsStartTheDotAndTheS
     const QImage image = frameAt(1200.0);
 
     const QColor path = blend(QColor("#4da3ff"), 0.55, kBackground);
-    EXPECT_TRUE(near(at(image, live(-0.65, 0.0)), path)) << at(image, live(-0.65, 0.0)).name().toStdString();
-    EXPECT_TRUE(near(at(image, live(0.65, 0.0)), path));
+    EXPECT_TRUE(near(at(image, live(-0.65, 0.0)), path, kTolerance))
+        << at(image, live(-0.65, 0.0)).name().toStdString();
+    EXPECT_TRUE(near(at(image, live(0.65, 0.0)), path, kTolerance));
     EXPECT_TRUE(near(at(image, live(0.5, -0.5)), kDot, 3));
-    EXPECT_GT(countNear(image, QRect(370, 260, 60, 80), Qt::white), 50) << "countdown digits at the centre";
+    EXPECT_GT(countNear(image, QRect(370, 260, 60, 80), Qt::white, kTolerance), 50)
+        << "countdown digits at the centre";
     // The guide ring waits at the centre, hidden behind the digits but for its right edge.
-    EXPECT_TRUE(near(at(image, {400.0 + 18.0, 300.0}), kGuide));
+    EXPECT_TRUE(near(at(image, {400.0 + 18.0, 300.0}), kGuide, kTolerance));
 }
 
 TEST_F(TrajectorySceneTest, PlayShowsTheMovingGuideAndTheLastTrail)
 {
     const QImage image = playAboveTheGuide(3000.0 + 5000.0);
     const ScreenPoint guide = live(0.65, 0.0);
-    EXPECT_TRUE(near(at(image, {guide.x + 18.0, guide.y}), kGuide)) << "the ring at a quarter lap";
+    EXPECT_TRUE(near(at(image, {guide.x + 18.0, guide.y}), kGuide, kTolerance))
+        << "the ring at a quarter lap";
     EXPECT_TRUE(near(at(image, guide), blend(QColor("#4da3ff"), 0.55, kBackground), 3))
         << "a ring, not a disc";
     EXPECT_TRUE(near(at(image, live(0.65, 0.3)), kDot, 3));
-    EXPECT_EQ(countNear(image, QRect(370, 260, 60, 80), Qt::white), 0) << "countdown hidden";
+    EXPECT_EQ(countNear(image, QRect(370, 260, 60, 80), Qt::white, kTolerance), 0) << "countdown hidden";
 
     const QColor trail = blend(kDot, 0.85, kBackground);
     const ReplaySample oneSecondAgo = referencePoint(m_game.config(), 4000.0);
-    EXPECT_TRUE(near(at(image, live(oneSecondAgo.x, oneSecondAgo.y + 0.3)), trail))
+    EXPECT_TRUE(near(at(image, live(oneSecondAgo.x, oneSecondAgo.y + 0.3)), trail, kTolerance))
         << at(image, live(oneSecondAgo.x, oneSecondAgo.y + 0.3)).name().toStdString();
     const ReplaySample threeSecondsAgo = referencePoint(m_game.config(), 2000.0);
     EXPECT_EQ(at(image, live(threeSecondsAgo.x, threeSecondsAgo.y + 0.3)), kBackground)
@@ -139,7 +122,8 @@ TEST_F(TrajectorySceneTest, DisconnectedDotIsDimmedAndTheGuideFrozen)
     EXPECT_EQ(m_game.state(), SessionState::Paused);
     EXPECT_TRUE(near(at(image, live(0.0, -0.6)), blend(kDot, 0.35, kBackground), 3));
     const ScreenPoint guide = live(0.65, 0.0);
-    EXPECT_TRUE(near(at(image, {guide.x + 18.0, guide.y}), kGuide)) << "the guide waits where it stopped";
+    EXPECT_TRUE(near(at(image, {guide.x + 18.0, guide.y}), kGuide, kTolerance))
+        << "the guide waits where it stopped";
 }
 
 class TrajectoryReplayViewTest : public QuickWindowFixture {
@@ -173,11 +157,12 @@ TEST_F(TrajectoryReplayViewTest, DynamicViewShowsTheDotTheGuideAndTheRecentPath)
     EXPECT_TRUE(near(at(image, onScreen(dot)), kDot, 3));
     const ScreenPoint guide = onScreen(referencePoint(TrajectoryConfig {}, 12500));
     EXPECT_GT(countNear(image, QRect(static_cast<int>(guide.x) - 21, static_cast<int>(guide.y) - 21, 43, 43),
-                  kGuide),
+                  kGuide, kTolerance),
         40)
         << "the guide ring";
     // The figure's right edge is far from the last 2.5 s of input: only the reference path shows there.
-    EXPECT_TRUE(near(at(image, onScreen({0, 0.65, 0.0})), blend(QColor("#4da3ff"), 0.58, kBackground)));
+    EXPECT_TRUE(
+        near(at(image, onScreen({0, 0.65, 0.0})), blend(QColor("#4da3ff"), 0.58, kBackground), kTolerance));
 }
 
 TEST_F(TrajectoryReplayViewTest, TrajectoryViewDrawsTheWholeDrivenLineWithoutDotOrGuide)
@@ -194,7 +179,7 @@ TEST_F(TrajectoryReplayViewTest, TrajectoryViewDrawsTheWholeDrivenLineWithoutDot
     }
     const ScreenPoint guide = onScreen(referencePoint(TrajectoryConfig {}, 12500));
     EXPECT_EQ(countNear(image, QRect(static_cast<int>(guide.x) - 21, static_cast<int>(guide.y) - 21, 43, 43),
-                  kGuide),
+                  kGuide, kTolerance),
         0)
         << "no guide ring";
 }
