@@ -4,6 +4,7 @@
 #include "scene/render/SceneContainer.h"
 #include "scene/render/SceneGraphics.h"
 #include "scene/render/SceneSprite.h"
+#include "scene/render/SceneTexture.h"
 #include "scene/trajectory_follow/TrajectoryDrawing.h"
 
 #include <vector>
@@ -46,7 +47,7 @@ QColor bandColor(TrackingBand band)
 
 TrajectoryReplayScene::TrajectoryReplayScene(SceneContainer& stage, const TrajectoryReplayPlayer& player)
     : m_player(player)
-    , m_reference(stage.add<SceneGraphics>())
+    , m_reference(stage.add<SceneSprite>())
     , m_path(stage.add<SceneGraphics>())
     , m_guide(stage.add<SceneSprite>())
     , m_dot(stage.add<SceneSprite>())
@@ -61,16 +62,27 @@ void TrajectoryReplayScene::render(QSizeF size, double resolution)
         m_dot.setTexture(
             discTexture(TrajectoryReplayPlayer::kDotRadius, trajectory_colors::kDot, resolution));
         m_guide.setTexture(guideRingTexture(TrajectoryReplayPlayer::kGuideRadius, resolution));
-        m_drawnResolution = resolution;
     }
-    m_reference.clear();
+    if (size != m_drawnSize || resolution != m_drawnResolution
+        || m_player.referenceVersion() != m_drawnVersion)
+        redrawReference(size, resolution);
     m_path.clear();
-    strokePolyline(m_reference, onScreen(m_player.referencePath(), size),
-        {withAlpha(trajectory_colors::kPath, kReferenceAlpha), kReferenceWidth});
     if (m_player.mode() == ReplayMode::Trajectory)
         renderTrajectory(size);
     else
         renderDynamic(size);
+}
+
+void TrajectoryReplayScene::redrawReference(QSizeF size, double resolution)
+{
+    SceneGraphics path;
+    strokePolyline(path, onScreen(m_player.referencePath(), size),
+        {withAlpha(trajectory_colors::kPath, kReferenceAlpha), kReferenceWidth});
+    m_reference.setTexture(
+        path.isEmpty() ? nullptr : SceneTexture::fromNode(path, path.bounds(), resolution));
+    m_drawnSize = size;
+    m_drawnResolution = resolution;
+    m_drawnVersion = m_player.referenceVersion();
 }
 
 void TrajectoryReplayScene::renderDynamic(QSizeF size)

@@ -45,6 +45,7 @@ std::vector<ReplaySample> referenceFrom(const nlohmann::ordered_json& payload)
 void TrajectoryReplayPlayer::prepare(const ReplayRecord& replay, const nlohmann::ordered_json& /*gameConfig*/)
 {
     m_reference.clear();
+    ++m_referenceVersion;
     const auto event = std::find_if(replay.events.begin(), replay.events.end(),
         [](const ReplayEvent& candidate) { return candidate.type == "reference-path"; });
     if (event != replay.events.end() && event->payload) {

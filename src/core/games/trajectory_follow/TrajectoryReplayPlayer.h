@@ -3,6 +3,7 @@
 #include "games/InteractionLayout.h"
 #include "replay/ReplayPlayer.h"
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
@@ -43,6 +44,8 @@ public:
 
     /// The usable reference samples, sorted by time.
     [[nodiscard]] const std::vector<ReplaySample>& referenceSamples() const { return m_reference; }
+    /// Changes with every load, so drawings of the reference path know to redraw.
+    [[nodiscard]] std::uint64_t referenceVersion() const { return m_referenceVersion; }
     /// The reference path through downsample().
     [[nodiscard]] std::vector<ReplaySample> referencePath() const;
     [[nodiscard]] TrajectoryReplayFrame frameAt(double t) const;
@@ -62,6 +65,7 @@ protected:
 
 private:
     std::vector<ReplaySample> m_reference;
+    std::uint64_t m_referenceVersion = 0;
 };
 
 } // namespace corvanta
