@@ -1,7 +1,15 @@
 #pragma once
 
+#include "replay/ReplayPlayer.h"
+#include "scene/training/ReplayView.h"
+#include "training/GameDefinition.h"
+
+#include <QFile>
 #include <QGuiApplication>
 #include <QSizeF>
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <memory>
@@ -22,6 +30,37 @@ inline void ensureApplication()
     static char name[] = "bench_scene";
     static char* argv[] = {name, nullptr};
     application = std::make_unique<QGuiApplication>(argc, argv);
+}
+
+/// A stored training record from the test fixtures, or null when it cannot be read.
+inline nlohmann::ordered_json loadBenchRecord(const char* file)
+{
+    QFile stored(QStringLiteral(CORVANTA_TEST_DATA_DIR "/replay/") + QString::fromUtf8(file));
+    if (!stored.open(QIODevice::ReadOnly))
+        return nullptr;
+    const QByteArray bytes = stored.readAll();
+    return nlohmann::ordered_json::parse(bytes.begin(), bytes.end(), nullptr, false);
+}
+
+/// Redraws a stored record's replay at `seekMs` in the view the benchmark's argument names (0 dynamic,
+/// 1 trajectory), as the history panel does.
+inline void benchReplayView(
+    benchmark::State& state, const GameDefinition& definition, const char* recordFile, double seekMs)
+{
+    ensureApplication();
+    const auto record = loadBenchRecord(recordFile);
+    if (!record.is_object()) {
+        state.SkipWithError("fixture record missing");
+        return;
+    }
+    const std::unique_ptr<ReplayView> view = ReplayView::create(definition, [] { return 0.0; });
+    view->load(record.at("replay"), record.at("gameConfig"));
+    view->setMode(state.range(0) == 0 ? ReplayMode::Dynamic : ReplayMode::Trajectory);
+    view->seek(seekMs);
+    for (auto _ : state) {
+        const QImage image = view->renderImage(kBenchScreen, 1.0);
+        benchmark::DoNotOptimize(image.constBits());
+    }
 }
 
 } // namespace corvanta

@@ -4,9 +4,6 @@
 #include "scene/render/SceneRenderer.h"
 #include "scene/target_reach/TargetReachScene.h"
 #include "scene/training/GameScene.h"
-#include "scene/training/ReplayView.h"
-
-#include <QFile>
 
 #include <benchmark/benchmark.h>
 
@@ -53,23 +50,7 @@ BENCHMARK(targetReachFrame)
 /// The replay views of the stored two-minute-class session, as the history panel redraws them.
 void targetReachReplayFrame(benchmark::State& state)
 {
-    ensureApplication();
-    QFile file(QStringLiteral(CORVANTA_TEST_DATA_DIR "/replay/target-reach-record.json"));
-    if (!file.open(QIODevice::ReadOnly)) {
-        state.SkipWithError("fixture record missing");
-        return;
-    }
-    const QByteArray bytes = file.readAll();
-    const auto record = nlohmann::ordered_json::parse(bytes.begin(), bytes.end());
-    const TargetReachDefinition definition;
-    const std::unique_ptr<ReplayView> view = ReplayView::create(definition, [] { return 0.0; });
-    view->load(record.at("replay"), record.at("gameConfig"));
-    view->setMode(state.range(0) == 0 ? ReplayMode::Dynamic : ReplayMode::Trajectory);
-    view->seek(2000);
-    for (auto _ : state) {
-        const QImage image = view->renderImage(kScreen, 1.0);
-        benchmark::DoNotOptimize(image.constBits());
-    }
+    benchReplayView(state, TargetReachDefinition {}, "target-reach-record.json", 2000);
 }
 BENCHMARK(targetReachReplayFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -2,12 +2,14 @@
 
 #include "games/kart_racing/KartRacingDefinition.h"
 #include "games/target_reach/TargetReachDefinition.h"
+#include "games/trajectory_follow/TrajectoryFollowDefinition.h"
 
 namespace corvanta {
 
 std::vector<std::shared_ptr<const GameDefinition>> builtinGameDefinitions()
 {
-    return {std::make_shared<TargetReachDefinition>(), std::make_shared<KartRacingDefinition>()};
+    return {std::make_shared<TargetReachDefinition>(), std::make_shared<KartRacingDefinition>(),
+        std::make_shared<TrajectoryFollowDefinition>()};
 }
 
 GameRegistry makeBuiltinGameRegistry()

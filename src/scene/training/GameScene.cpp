@@ -4,8 +4,11 @@
 #include "games/kart_racing/KartRacingGame.h"
 #include "games/target_reach/TargetReachDefinition.h"
 #include "games/target_reach/TargetReachGame.h"
+#include "games/trajectory_follow/TrajectoryFollowDefinition.h"
+#include "games/trajectory_follow/TrajectoryFollowGame.h"
 #include "scene/kart_racing/KartGameScene.h"
 #include "scene/target_reach/TargetReachScene.h"
+#include "scene/trajectory_follow/TrajectoryScene.h"
 
 namespace corvanta {
 
@@ -19,6 +22,10 @@ std::unique_ptr<GameScene> makeGameScene(
     if (gameId == KartRacingDefinition::kId) {
         if (const auto* game = dynamic_cast<const KartRacingGame*>(&session))
             return std::make_unique<KartGameScene>(stage, *game);
+    }
+    if (gameId == TrajectoryFollowDefinition::kId) {
+        if (const auto* game = dynamic_cast<const TrajectoryFollowGame*>(&session))
+            return std::make_unique<TrajectoryScene>(stage, *game);
     }
     return nullptr;
 }

@@ -4,8 +4,11 @@
 #include "games/kart_racing/KartReplayPlayer.h"
 #include "games/target_reach/TargetReachDefinition.h"
 #include "games/target_reach/TargetReachReplayPlayer.h"
+#include "games/trajectory_follow/TrajectoryFollowDefinition.h"
+#include "games/trajectory_follow/TrajectoryReplayPlayer.h"
 #include "scene/kart_racing/KartReplayScene.h"
 #include "scene/target_reach/TargetReachReplayScene.h"
+#include "scene/trajectory_follow/TrajectoryReplayScene.h"
 
 namespace corvanta {
 
@@ -19,6 +22,10 @@ std::unique_ptr<ReplayScene> makeReplayScene(
     if (gameId == KartRacingDefinition::kId) {
         if (const auto* kart = dynamic_cast<const KartReplayPlayer*>(&player))
             return std::make_unique<KartReplayScene>(stage, *kart);
+    }
+    if (gameId == TrajectoryFollowDefinition::kId) {
+        if (const auto* trajectory = dynamic_cast<const TrajectoryReplayPlayer*>(&player))
+            return std::make_unique<TrajectoryReplayScene>(stage, *trajectory);
     }
     return nullptr;
 }

@@ -29,4 +29,10 @@ inline nlohmann::ordered_json loadKartRacingRecord()
     return loadReplayFixture(QStringLiteral("kart-racing-record.json"));
 }
 
+/// A trajectory follow session played about 80 ms behind the guide, with a 1.5 s sensor loss at 25 s.
+inline nlohmann::ordered_json loadTrajectoryFollowRecord()
+{
+    return loadReplayFixture(QStringLiteral("trajectory-follow-record.json"));
+}
+
 } // namespace corvanta

@@ -165,6 +165,30 @@ TEST_F(ReplayRenderToolTest, RendersAKartRecordAndRefusesOneWithoutItsStart)
     EXPECT_EQ(m_err.str().rfind("回放数据加载失败：卡丁车回放缺少训练开始事件。", 0), 0U) << m_err.str();
 }
 
+TEST_F(ReplayRenderToolTest, RendersATrajectoryRecordAndRefusesOneWithoutItsPath)
+{
+    const QString stored = QStringLiteral(CORVANTA_TEST_DATA_DIR "/replay/trajectory-follow-record.json");
+    for (const QString& mode : {QStringLiteral("dynamic"), QStringLiteral("trajectory")}) {
+        const QString out = m_dir.filePath("trajectory-" + mode + ".png");
+        ASSERT_EQ(
+            run({"render", stored, "--time", "5000", "--mode", mode, "--size", "800x500", "--out", out}), 0)
+            << m_err.str();
+        const QImage image(out);
+        EXPECT_EQ(image.size(), QSize(800, 500));
+        EXPECT_EQ(image.pixelColor(2, 2), QColor("#08111f"));
+        // The figure's right edge at (0.65, 0) with the 60 px replay margin: driven line over the path.
+        const QColor edge = image.pixelColor(400 + static_cast<int>(0.65 * 340), 250);
+        EXPECT_GT(edge.green(), 120) << mode.toStdString() << " " << edge.name().toStdString();
+    }
+
+    nlohmann::ordered_json record = loadTrajectoryFollowRecord();
+    record["replay"]["events"][0]["payload"]["samples"] = nlohmann::ordered_json::array();
+    EXPECT_EQ(
+        run({"render", write("trajectory-nopath.json", record.dump()), "--out", m_dir.filePath("c.png")}), 1);
+    EXPECT_EQ(m_err.str().rfind("回放数据加载失败：轨迹回放缺少训练时保存的参考路径。", 0), 0U)
+        << m_err.str();
+}
+
 TEST_F(ReplayRenderToolTest, UnwritableOutputExitsWithOne)
 {
     // /dev/full accepts the file's opening and fails every write, as a full disk does.

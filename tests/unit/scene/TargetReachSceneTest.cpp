@@ -1,5 +1,6 @@
 #include "scene/target_reach/TargetReachScene.h"
 
+#include "ImageProbe.h"
 #include "games/target_reach/TargetReachGame.h"
 #include "scene/render/SceneRenderer.h"
 #include "scene/training/GameScene.h"
@@ -16,25 +17,7 @@ const QColor kDot("#68d391");
 const QColor kRing("#4da3ff");
 const QSizeF kScreen(800, 600);
 
-/// Colour distance small enough to tell the scene's colours apart while allowing antialiasing.
-bool near(const QColor& actual, const QColor& expected, int tolerance = 24)
-{
-    return std::abs(actual.red() - expected.red()) <= tolerance
-        && std::abs(actual.green() - expected.green()) <= tolerance
-        && std::abs(actual.blue() - expected.blue()) <= tolerance;
-}
-
-int countNear(const QImage& image, const QRect& area, const QColor& color)
-{
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (near(image.pixelColor(x, y), color))
-                ++count;
-        }
-    }
-    return count;
-}
+constexpr int kTolerance = 24;
 
 GameInput liveInput(double x, double y)
 {
@@ -58,12 +41,6 @@ protected:
         return m_renderer.renderImage(kScreen, 1.0);
     }
 
-    QColor at(const QImage& image, ScreenPoint point)
-    {
-        return image.pixelColor(
-            static_cast<int>(std::lround(point.x)), static_cast<int>(std::lround(point.y)));
-    }
-
     TargetReachGame m_game;
     SceneRenderer m_renderer;
     TargetReachScene m_scene;
@@ -80,10 +57,10 @@ TEST_F(TargetReachSceneTest, CountdownShowsTheSecondsAndTheDotButNoTarget)
     EXPECT_EQ(at(image, frame.dot), kDot);
     const QRect centre(
         static_cast<int>(frame.layout.centerX) - 30, static_cast<int>(frame.layout.centerY) - 40, 60, 80);
-    EXPECT_GT(countNear(image, centre, Qt::white), 50) << "countdown digits at the centre";
+    EXPECT_GT(countNear(image, centre, Qt::white, kTolerance), 50) << "countdown digits at the centre";
     const ScreenPoint left = frame.layout.toScreen(-0.7 - 0.16, 0.0);
     EXPECT_EQ(at(image, left), kBackground) << "no ring before play";
-    EXPECT_EQ(countNear(image, QRect(0, 0, 800, 40), QColor("#8fd8ff")), 0) << "no prompt";
+    EXPECT_EQ(countNear(image, QRect(0, 0, 800, 40), QColor("#8fd8ff"), kTolerance), 0) << "no prompt";
 }
 
 TEST_F(TargetReachSceneTest, PlayingShowsTheRingAndThePromptOfTheFirstTarget)
@@ -98,14 +75,14 @@ TEST_F(TargetReachSceneTest, PlayingShowsTheRingAndThePromptOfTheFirstTarget)
 
     // The ring's circumference on the target's far side, away from the dot.
     const ScreenPoint edge = frame.layout.toScreen(-0.7 - 0.16, 0.0);
-    EXPECT_TRUE(near(at(image, edge), kRing)) << at(image, edge).name().toStdString();
+    EXPECT_TRUE(near(at(image, edge), kRing, kTolerance)) << at(image, edge).name().toStdString();
     EXPECT_EQ(at(image, frame.layout.toScreen(-0.7, 0.0)), kBackground) << "a ring, not a disc";
     EXPECT_EQ(at(image, frame.dot), kDot);
     const QRect promptBand(300, static_cast<int>(frame.promptPosition.y) - 12, 200, 24);
-    EXPECT_GT(countNear(image, promptBand, QColor("#8fd8ff")), 20) << "prompt text near the top";
+    EXPECT_GT(countNear(image, promptBand, QColor("#8fd8ff"), kTolerance), 20) << "prompt text near the top";
     const QRect centre(
         static_cast<int>(frame.layout.centerX) - 30, static_cast<int>(frame.layout.centerY) - 40, 60, 80);
-    EXPECT_EQ(countNear(image, centre, Qt::white), 0) << "countdown hidden";
+    EXPECT_EQ(countNear(image, centre, Qt::white, kTolerance), 0) << "countdown hidden";
 }
 
 TEST_F(TargetReachSceneTest, HoldArcGrowsClockwiseFromTheTop)
@@ -125,9 +102,9 @@ TEST_F(TargetReachSceneTest, HoldArcGrowsClockwiseFromTheTop)
     const ScreenPoint right {centre.x + radius, centre.y};
     const ScreenPoint left {centre.x - radius, centre.y};
     const ScreenPoint top {centre.x + 8, centre.y - radius};
-    EXPECT_TRUE(near(at(image, right), kDot)) << "half way: the arc has passed the right side";
-    EXPECT_TRUE(near(at(image, top), kDot));
-    EXPECT_TRUE(near(at(image, left), kRing)) << "the left half is still the bare ring";
+    EXPECT_TRUE(near(at(image, right), kDot, kTolerance)) << "half way: the arc has passed the right side";
+    EXPECT_TRUE(near(at(image, top), kDot, kTolerance));
+    EXPECT_TRUE(near(at(image, left), kRing, kTolerance)) << "the left half is still the bare ring";
     EXPECT_EQ(at(image, centre), kDot) << "the dot sits inside the target";
 }
 

@@ -5,6 +5,8 @@
 #include "games/kart_racing/KartRacingGame.h"
 #include "games/target_reach/TargetReachDefinition.h"
 #include "games/target_reach/TargetReachGame.h"
+#include "games/trajectory_follow/TrajectoryFollowDefinition.h"
+#include "games/trajectory_follow/TrajectoryFollowGame.h"
 #include "scene/render/SceneSurface.h"
 #include "training/TrainingError.h"
 
@@ -172,6 +174,35 @@ TEST_F(TrainingGameTest, KartRaceDrivesOnWindowFrames)
     EXPECT_LT(accent.blue(), 110) << accent.name().toStdString();
     ASSERT_TRUE(session.guidance(m_now).has_value());
     EXPECT_EQ(session.guidance(m_now)->kind, WristGuidance::Kind::Point);
+}
+
+TEST_F(TrainingGameTest, TrajectoryFollowMeasuresOnWindowFramesAndGuidesTheWrist)
+{
+    const TrajectoryFollowDefinition trajectory;
+    TrainingGame game(trajectory, recordingHooks(), [this] { return m_now; });
+    game.mount(m_host);
+    game.setInput({0.0, 0.0, true, true, 0.0});
+    game.start();
+    ASSERT_EQ(m_events.size(), 1U);
+    EXPECT_EQ(m_events.front().type, "reference-path");
+    m_now += 3000.0;
+    frame();
+    const auto& session = dynamic_cast<const TrajectoryFollowGame&>(game.session());
+    // Follow the guidance frame by frame, as the demo wrist's autoplay does, for 5 s.
+    for (int i = 0; i < 300; ++i) {
+        const auto guidance = session.guidance(m_now);
+        ASSERT_TRUE(guidance.has_value());
+        game.setInput({guidance->x, guidance->y, true, true, m_now});
+        m_now += 1000.0 / 60.0;
+        frame();
+    }
+    ASSERT_EQ(session.trackingErrors().size(), 126U) << "every 40 ms over 5 s of play";
+    EXPECT_LT(*session.currentError(), 0.01) << "a frame behind the guide";
+    const QImage shown = game.surface()->frame();
+    ASSERT_EQ(shown.size(), QSize(800, 600));
+    EXPECT_EQ(shown.pixelColor(4, 4), QColor("#08111f"));
+    // The dot near the figure's right edge at a quarter lap: 400 + 0.65 × (400 − 70).
+    EXPECT_EQ(shown.pixelColor(614, 300), QColor("#68d391"));
 }
 
 TEST_F(TrainingGameTest, ContainerDestroyedFirstLeavesTheGameSafe)

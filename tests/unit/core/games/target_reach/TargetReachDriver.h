@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../GameHookLog.h"
 #include "games/target_reach/TargetReachGame.h"
 
 #include <cstddef>
@@ -8,24 +9,10 @@
 
 namespace corvanta::testing {
 
-/// Everything a game reported through its hooks, in order.
-struct HookLog {
-    std::vector<SessionState> states;
-    std::vector<ReplayEvent> events;
-    std::vector<GameResult> results;
-    std::vector<GameHud> huds;
+/// The common hooks plus the target reach ones.
+struct HookLog : GameHookLog {
     std::vector<std::pair<TargetDirection, int>> targets;
     std::vector<std::pair<int, int>> scores;
-
-    GameHooks hooks()
-    {
-        GameHooks hooks;
-        hooks.onSessionStateChanged = [this](SessionState state) { states.push_back(state); };
-        hooks.onHudChanged = [this](const GameHud& hud) { huds.push_back(hud); };
-        hooks.onReplayEvent = [this](const ReplayEvent& event) { events.push_back(event); };
-        hooks.onCompleted = [this](const GameResult& result) { results.push_back(result); };
-        return hooks;
-    }
 
     TargetReachHooks targetHooks()
     {
@@ -35,15 +22,6 @@ struct HookLog {
         hooks.onScoreChanged
             = [this](int successes, int attempts) { scores.emplace_back(successes, attempts); };
         return hooks;
-    }
-
-    std::vector<std::string> eventTypes() const
-    {
-        std::vector<std::string> types;
-        for (const ReplayEvent& event : events) {
-            types.push_back(event.type);
-        }
-        return types;
     }
 };
 

@@ -1,6 +1,7 @@
 // Plays a whole scripted session and keeps the resulting training record as a shared fixture: the scene
 // and replay tool tests draw it. Set CORVANTA_REGENERATE_FIXTURES=1 to rewrite the file after a
 // deliberate change of the stored shape.
+#include "../FixtureRecord.h"
 #include "TargetReachDriver.h"
 #include "games/BuiltinGames.h"
 #include "games/target_reach/TargetReachDefinition.h"
@@ -10,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <random>
 
@@ -91,37 +91,7 @@ Json playScriptedSession()
     }
     const GameResult result = driver.log.results.empty() ? GameResult::object() : driver.log.results[0];
 
-    Json record = Json::object();
-    record["schemaVersion"] = 2;
-    record["id"] = "fixture-target-reach-0001";
-    record["gameId"] = definition.definition().id;
-    record["gameName"] = definition.definition().name;
-    record["completedAt"] = 1765584000000;
-    record["result"] = result;
-    record["gameConfig"] = definition.getConfigSnapshot();
-    record["replay"] = recorder.finish(result.value("durationMs", 0.0)).toJson();
-    record["device"] = nullptr;
-    return record;
-}
-
-/// The value's structure: field names in order, list lengths and kinds, without the numbers themselves.
-Json shapeOf(const Json& value)
-{
-    if (value.is_object()) {
-        Json shape = Json::object();
-        for (const auto& [key, field] : value.items()) {
-            shape[key] = shapeOf(field);
-        }
-        return shape;
-    }
-    if (value.is_array()) {
-        Json shape = Json::array();
-        for (const Json& element : value) {
-            shape.push_back(shapeOf(element));
-        }
-        return shape;
-    }
-    return value.type_name();
+    return testing::fixtureRecord(definition, "fixture-target-reach-0001", result, recorder);
 }
 
 TEST(TargetReachRecordFixtureTest, ScriptedSessionMatchesStoredFixture)
@@ -140,13 +110,9 @@ TEST(TargetReachRecordFixtureTest, ScriptedSessionMatchesStoredFixture)
     }
     EXPECT_EQ(types, (std::vector<std::string> {"target-failed", "pause", "resume"}));
 
-    if (const char* regenerate = std::getenv("CORVANTA_REGENERATE_FIXTURES"); regenerate && *regenerate) {
-        std::ofstream(kFixturePath) << record.dump(2) << '\n';
-    }
-    std::ifstream file(kFixturePath);
-    ASSERT_TRUE(file) << kFixturePath;
-    const Json stored = Json::parse(file);
-    EXPECT_EQ(shapeOf(stored), shapeOf(record));
+    const Json stored = testing::storedFixture(kFixturePath, record);
+    ASSERT_TRUE(stored.is_object()) << kFixturePath;
+    EXPECT_EQ(testing::shapeOf(stored), testing::shapeOf(record));
     EXPECT_EQ(stored["gameConfig"], record["gameConfig"]);
 }
 

@@ -1,0 +1,44 @@
+#include "games/trajectory_follow/TrajectoryFollowDefinition.h"
+
+#include "games/trajectory_follow/TrajectoryFollowGame.h"
+#include "games/trajectory_follow/TrajectoryPresenter.h"
+#include "games/trajectory_follow/TrajectoryReplayPlayer.h"
+
+#include <utility>
+
+namespace corvanta {
+
+namespace {
+
+constexpr const char* kName = "8字轨迹跟随";
+constexpr const char* kDescription = "主动匀速挥腕，沿 8 字引导轨迹移动训练点，训练手腕轨迹控制与稳定性。";
+
+} // namespace
+
+TrajectoryFollowDefinition::TrajectoryFollowDefinition()
+    : m_metadata {kId, kName, kDescription, kSceneRendererTag, true}
+{
+}
+
+std::unique_ptr<GameSession> TrajectoryFollowDefinition::createGame(GameHooks hooks) const
+{
+    return std::make_unique<TrajectoryFollowGame>(TrajectoryConfig {}, std::move(hooks));
+}
+
+nlohmann::ordered_json TrajectoryFollowDefinition::getConfigSnapshot() const
+{
+    return TrajectoryConfig {}.toJson();
+}
+
+ResultPresentation TrajectoryFollowDefinition::presentResult(
+    const GameResult& result, const nlohmann::ordered_json& gameConfig) const
+{
+    return presentTrajectoryResult(result, gameConfig);
+}
+
+std::unique_ptr<ReplayPlayer> TrajectoryFollowDefinition::createReplayPlayer() const
+{
+    return std::make_unique<TrajectoryReplayPlayer>();
+}
+
+} // namespace corvanta
