@@ -21,6 +21,10 @@ struct RiverSceneState {
     double elapsedMs = 0.0;
     double countdownRemainingMs = 0.0;
     SessionState state = SessionState::Idle;
+    /// A replay frame: the boat leans with its velocity, shakes while `hit` and stays opaque, and there
+    /// is no countdown.
+    bool replay = false;
+    bool hit = false;
 };
 
 } // namespace corvanta
