@@ -2,7 +2,7 @@
 
 #include "games/river_drift/RiverDriftGame.h"
 #include "games/river_drift/RiverPresenter.h"
-#include "replay/ReplayPlayer.h"
+#include "games/river_drift/RiverReplayPlayer.h"
 
 #include <utility>
 
@@ -39,7 +39,7 @@ ResultPresentation RiverDriftDefinition::presentResult(
 
 std::unique_ptr<ReplayPlayer> RiverDriftDefinition::createReplayPlayer() const
 {
-    return nullptr;
+    return std::make_unique<RiverReplayPlayer>();
 }
 
 } // namespace corvanta
