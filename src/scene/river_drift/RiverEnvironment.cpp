@@ -3,6 +3,9 @@
 #include "games/kart_racing/KartConfig.h"
 #include "scene/render/SceneContainer.h"
 #include "scene/render/SceneGraphics.h"
+#include "scene/render/SceneSprite.h"
+#include "scene/render/SceneTexture.h"
+#include "training/TrainingFormat.h"
 
 #include <QLinearGradient>
 
@@ -24,7 +27,11 @@ const QColor kWaterBottom(0x58, 0xab, 0xc8);
 const QColor kWaterHighlight(0xea, 0xff, 0xff);
 const QColor kShadow(0x21, 0x48, 0x5c);
 
+/// The grass colour halfway down, what the bank ribbons are blended over.
+const QColor kGrassMiddle(0x77, 0xbd, 0x63);
+
 constexpr int kRiverRows = 28;
+constexpr int kWaterLineBands = 4;
 constexpr int kWaterLines = 12;
 constexpr double kClusterGap = 32.0;
 
@@ -32,6 +39,22 @@ QColor withAlpha(QColor colour, double alpha)
 {
     colour.setAlphaF(static_cast<float>(std::clamp(alpha, 0.0, 1.0)));
     return colour;
+}
+
+/// `colour` at `alpha` over an opaque `base`, as one opaque colour.
+QColor over(const QColor& colour, double alpha, const QColor& base)
+{
+    auto blend = [alpha](int top, int bottom) {
+        return static_cast<int>(std::lround(alpha * top + (1.0 - alpha) * bottom));
+    };
+    return {blend(colour.red(), base.red()), blend(colour.green(), base.green()),
+        blend(colour.blue(), base.blue())};
+}
+
+/// The colour a fraction `f` of the way from `from` to `to`.
+QColor mix(const QColor& from, const QColor& to, double f)
+{
+    return over(to, f, from);
 }
 
 QLinearGradient vertical(double height, QColor from, QColor to)
@@ -63,6 +86,7 @@ void drawCluster(SceneContainer& cluster, int variant)
 
 RiverEnvironment::RiverEnvironment(SceneContainer& layer, const RiverConfig& config)
     : m_riverWidthRatio(config.riverWidthRatio)
+    , m_grass(layer.add<SceneSprite>())
     , m_background(layer.add<SceneGraphics>())
     , m_banks(layer.add<SceneGraphics>())
     , m_waterLines(layer.add<SceneGraphics>())
@@ -85,22 +109,33 @@ RiverEnvironment::RiverEnvironment(SceneContainer& layer, const RiverConfig& con
 
 void RiverEnvironment::setVisible(bool visible)
 {
+    m_grass.setVisible(visible);
     m_background.setVisible(visible);
     m_banks.setVisible(visible);
     m_waterLines.setVisible(visible);
     m_decorationLayer.setVisible(visible);
 }
 
-void RiverEnvironment::render(
-    const RiverViewport& viewport, std::span<const RiverSegment> segments, double elapsedMs)
+void RiverEnvironment::render(const RiverViewport& viewport, std::span<const RiverSegment> segments,
+    double elapsedMs, double resolution)
 {
-    drawRiver(viewport, segments);
+    drawRiver(viewport, segments, resolution);
     drawWaterLines(viewport, segments, elapsedMs);
     drawDecorations(viewport, segments);
 }
 
-void RiverEnvironment::drawRiver(const RiverViewport& v, std::span<const RiverSegment> segments)
+void RiverEnvironment::drawRiver(
+    const RiverViewport& v, std::span<const RiverSegment> segments, double resolution)
 {
+    const QSizeF size(v.width, v.height);
+    if (size != m_grassSize || resolution != m_grassResolution) {
+        m_grassSize = size;
+        m_grassResolution = resolution;
+        SceneGraphics grass;
+        grass.rect(QRectF(0.0, 0.0, v.width, v.height)).fill(vertical(v.height, kGrassTop, kGrassBottom));
+        m_grass.setTexture(SceneTexture::fromNode(grass, grass.bounds(), resolution));
+    }
+
     std::array<QPointF, kRiverRows + 1> left;
     std::array<QPointF, kRiverRows + 1> right;
     const double half = m_riverWidthRatio / 2.0;
@@ -113,29 +148,31 @@ void RiverEnvironment::drawRiver(const RiverViewport& v, std::span<const RiverSe
     std::array<QPointF, 2 * (kRiverRows + 1)> river;
     std::copy(left.begin(), left.end(), river.begin());
     std::copy(right.rbegin(), right.rend(), river.begin() + kRiverRows + 1);
-
     m_background.clear();
-    m_background.rect(QRectF(0.0, 0.0, v.width, v.height)).fill(vertical(v.height, kGrassTop, kGrassBottom));
     m_background.polygon(river).fill(vertical(v.height, kWaterTop, kWaterBottom));
 
+    // Shallow water just outside each bank, the dark bank line and the light grass edge beyond it, as
+    // filled ribbons in colours pre-blended over the grass: translucent wide strokes cost several times
+    // as much to rasterise.
     const double band = std::max(8.0, 0.018 * v.width);
     m_banks.clear();
-    // Shallow water just outside each bank, then the dark bank line and the light grass edge beyond it.
-    auto along = [&](const std::array<QPointF, kRiverRows + 1>& bank, double offset) {
-        std::array<QPointF, kRiverRows + 1> shifted;
-        std::transform(bank.begin(), bank.end(), shifted.begin(),
-            [offset](QPointF p) { return p + QPointF(offset, 0.0); });
-        m_banks.polygon(shifted, false);
+    auto ribbons = [&](double from, double to) {
+        for (const auto* bank : {&left, &right}) {
+            const double side = bank == &left ? -1.0 : 1.0;
+            std::array<QPointF, 2 * (kRiverRows + 1)> ribbon;
+            for (std::size_t c = 0; c <= kRiverRows; ++c) {
+                ribbon[c] = (*bank)[c] + QPointF(side * from, 0.0);
+                ribbon[2 * kRiverRows + 1 - c] = (*bank)[c] + QPointF(side * to, 0.0);
+            }
+            m_banks.polygon(ribbon);
+        }
     };
-    along(left, -band / 2.0);
-    along(right, band / 2.0);
-    m_banks.stroke({withAlpha(kShallowWater, 0.72), band, Qt::FlatCap});
-    along(left, 0.0);
-    along(right, 0.0);
-    m_banks.stroke({withAlpha(kBankDark, 0.72), 8.0, Qt::FlatCap});
-    along(left, -band - 5.0);
-    along(right, band + 5.0);
-    m_banks.stroke({withAlpha(kGrassHighlight, 0.9), 4.0, Qt::FlatCap});
+    ribbons(0.0, band);
+    m_banks.fill(over(kShallowWater, 0.72, kGrassMiddle));
+    ribbons(band + 3.0, band + 7.0);
+    m_banks.fill(over(kGrassHighlight, 0.9, kGrassMiddle));
+    ribbons(-4.0, 4.0);
+    m_banks.fill(over(kBankDark, 0.72, kGrassMiddle));
 }
 
 void RiverEnvironment::drawWaterLines(
@@ -143,16 +180,31 @@ void RiverEnvironment::drawWaterLines(
 {
     m_waterLines.clear();
     const double elapsed = std::isfinite(elapsedMs) ? elapsedMs : 0.0;
-    for (int n = 0; n < kWaterLines; ++n) {
-        const double drift = std::fmod(static_cast<double>(n) / kWaterLines + elapsed / 8000.0, 1.12);
-        const double y = (drift < 0.0 ? drift + 1.12 : drift) - 0.06;
-        const double x = riverCenterAt(segments, y) + ((n % 3) - 1) * 0.09;
-        const double f = riverObjectFactor(y);
-        const double h = v.scale * 0.032 * f;
-        const QPointF p = v.map(x, y);
-        m_waterLines.moveTo(p - QPointF(h, 0.0))
-            .cubicTo(p + QPointF(-0.3 * h, -3.0), p + QPointF(0.3 * h, 3.0), p + QPointF(h, 0.0));
-        m_waterLines.stroke({withAlpha(kWaterHighlight, 0.28 + 0.24 * std::max(0.0, y)), 1.4 * f});
+    // Lines are grouped by height into a few bands, each stroked once in its colour pre-blended over the
+    // water there: a dozen translucent strokes cost more than the rest of the river.
+    for (int bandIndex = 0; bandIndex < kWaterLineBands; ++bandIndex) {
+        const double bandTop = -0.06 + 1.12 * bandIndex / kWaterLineBands;
+        const double bandBottom = bandTop + 1.12 / kWaterLineBands;
+        bool any = false;
+        for (int n = 0; n < kWaterLines; ++n) {
+            const double drift = std::fmod(static_cast<double>(n) / kWaterLines + elapsed / 8000.0, 1.12);
+            const double y = (drift < 0.0 ? drift + 1.12 : drift) - 0.06;
+            if (y < bandTop || y >= bandBottom) {
+                continue;
+            }
+            const double x = riverCenterAt(segments, y) + ((n % 3) - 1) * 0.09;
+            const double h = v.scale * 0.032 * riverObjectFactor(y);
+            const QPointF p = v.map(x, y);
+            m_waterLines.moveTo(p - QPointF(h, 0.0))
+                .cubicTo(p + QPointF(-0.3 * h, -3.0), p + QPointF(0.3 * h, 3.0), p + QPointF(h, 0.0));
+            any = true;
+        }
+        if (any) {
+            const double y = (bandTop + bandBottom) / 2.0;
+            const QColor water = mix(kWaterTop, kWaterBottom, clamp(y, 0.0, 1.0));
+            m_waterLines.stroke(
+                {over(kWaterHighlight, 0.28 + 0.24 * std::max(0.0, y), water), 1.4 * riverObjectFactor(y)});
+        }
     }
 }
 

@@ -4,6 +4,8 @@
 #include "games/river_drift/RiverWorld.h"
 #include "scene/river_drift/RiverViewport.h"
 
+#include <QSizeF>
+
 #include <span>
 #include <vector>
 
@@ -11,6 +13,7 @@ namespace corvanta {
 
 class SceneContainer;
 class SceneGraphics;
+class SceneSprite;
 
 /// Grass, the winding river with its banks, drifting water lines and the bank decorations: what both
 /// river scenes draw under their objects. The nodes are added to `layer` in drawing order.
@@ -18,7 +21,9 @@ class RiverEnvironment {
 public:
     RiverEnvironment(SceneContainer& layer, const RiverConfig& config);
 
-    void render(const RiverViewport& viewport, std::span<const RiverSegment> segments, double elapsedMs);
+    /// `resolution` is the device pixels per logical pixel the cached grass is drawn at.
+    void render(const RiverViewport& viewport, std::span<const RiverSegment> segments, double elapsedMs,
+        double resolution);
     void setVisible(bool visible);
 
     /// Decoration pairs, one per segment slot; visible while their segment overlaps the view.
@@ -31,12 +36,16 @@ private:
         SceneContainer* right = nullptr;
     };
 
-    void drawRiver(const RiverViewport& viewport, std::span<const RiverSegment> segments);
+    void drawRiver(const RiverViewport& viewport, std::span<const RiverSegment> segments, double resolution);
     void drawWaterLines(
         const RiverViewport& viewport, std::span<const RiverSegment> segments, double elapsedMs);
     void drawDecorations(const RiverViewport& viewport, std::span<const RiverSegment> segments);
 
     double m_riverWidthRatio;
+    /// The grass only changes with the screen: drawn once per size and blitted.
+    SceneSprite& m_grass;
+    QSizeF m_grassSize;
+    double m_grassResolution = 0.0;
     SceneGraphics& m_background;
     SceneGraphics& m_banks;
     SceneGraphics& m_waterLines;

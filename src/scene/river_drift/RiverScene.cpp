@@ -88,7 +88,7 @@ void RiverScene::render(const RiverSceneState& state, QSizeF size, double resolu
     // The largest sprite: an obstacle at the bottom of the view.
     m_textures.build(
         m_config.obstacleRadius * 2.45 * viewport.scale * riverObjectFactor(1.0) * 1.1, resolution);
-    m_environment.render(viewport, state.segments, state.elapsedMs);
+    m_environment.render(viewport, state.segments, state.elapsedMs, resolution);
     drawEntities(state, viewport);
     drawBoat(state, viewport);
     drawParticles(viewport);
