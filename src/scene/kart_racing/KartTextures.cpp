@@ -1,6 +1,7 @@
 #include "scene/kart_racing/KartTextures.h"
 
 #include "scene/render/SceneGraphics.h"
+#include "scene/shared/SceneColours.h"
 
 #include <QLinearGradient>
 
@@ -14,25 +15,11 @@ constexpr double kHalf = KartTextures::kArtSide / 2.0;
 
 const QColor kWhite(Qt::white);
 
-QLinearGradient vertical(double top, double bottom, QColor from, QColor to)
-{
-    QLinearGradient gradient(0.0, top, 0.0, bottom);
-    gradient.setColorAt(0.0, from);
-    gradient.setColorAt(1.0, to);
-    return gradient;
-}
-
-QColor withAlpha(QColor colour, double alpha)
-{
-    colour.setAlphaF(static_cast<float>(alpha));
-    return colour;
-}
-
 void drawCoin(SceneGraphics& g)
 {
     g.ellipse(QPointF(1.5, 2.5), 19.0, 18.0).fill(withAlpha(QColor(0x17, 0x34, 0x45), 0.22));
     g.circle(QPointF(0.0, 0.0), 19.0)
-        .fill(vertical(-19.0, 19.0, QColor(0xff, 0xef, 0x8a), QColor(0xff, 0xca, 0x3a)))
+        .fill(verticalGradient(-19.0, 19.0, QColor(0xff, 0xef, 0x8a), QColor(0xff, 0xca, 0x3a)))
         .stroke({QColor(0xff, 0xf6, 0xbf), 2.0});
     g.circle(QPointF(0.0, 0.0), 12.0).stroke({QColor(0xe6, 0x9a, 0x22), 2.5});
 }

@@ -5,6 +5,7 @@
 #include "scene/render/SceneGraphics.h"
 #include "scene/render/SceneSprite.h"
 #include "scene/render/SceneTexture.h"
+#include "scene/shared/SceneColours.h"
 #include "training/TrainingFormat.h"
 
 #include <QLinearGradient>
@@ -35,34 +36,10 @@ constexpr int kWaterLineBands = 4;
 constexpr int kWaterLines = 12;
 constexpr double kClusterGap = 32.0;
 
-QColor withAlpha(QColor colour, double alpha)
-{
-    colour.setAlphaF(static_cast<float>(std::clamp(alpha, 0.0, 1.0)));
-    return colour;
-}
-
-/// `colour` at `alpha` over an opaque `base`, as one opaque colour.
-QColor over(const QColor& colour, double alpha, const QColor& base)
-{
-    auto blend = [alpha](int top, int bottom) {
-        return static_cast<int>(std::lround(alpha * top + (1.0 - alpha) * bottom));
-    };
-    return {blend(colour.red(), base.red()), blend(colour.green(), base.green()),
-        blend(colour.blue(), base.blue())};
-}
-
 /// The colour a fraction `f` of the way from `from` to `to`.
 QColor mix(const QColor& from, const QColor& to, double f)
 {
     return over(to, f, from);
-}
-
-QLinearGradient vertical(double height, QColor from, QColor to)
-{
-    QLinearGradient gradient(0.0, 0.0, 0.0, height);
-    gradient.setColorAt(0.0, from);
-    gradient.setColorAt(1.0, to);
-    return gradient;
 }
 
 /// A bush with flowers; `variant` picks the greens and the flower colour.
@@ -132,7 +109,8 @@ void RiverEnvironment::drawRiver(
         m_grassSize = size;
         m_grassResolution = resolution;
         SceneGraphics grass;
-        grass.rect(QRectF(0.0, 0.0, v.width, v.height)).fill(vertical(v.height, kGrassTop, kGrassBottom));
+        grass.rect(QRectF(0.0, 0.0, v.width, v.height))
+            .fill(verticalGradient(0.0, v.height, kGrassTop, kGrassBottom));
         m_grass.setTexture(SceneTexture::fromNode(grass, grass.bounds(), resolution));
     }
 
@@ -149,7 +127,7 @@ void RiverEnvironment::drawRiver(
     std::copy(left.begin(), left.end(), river.begin());
     std::copy(right.rbegin(), right.rend(), river.begin() + kRiverRows + 1);
     m_background.clear();
-    m_background.polygon(river).fill(vertical(v.height, kWaterTop, kWaterBottom));
+    m_background.polygon(river).fill(verticalGradient(0.0, v.height, kWaterTop, kWaterBottom));
 
     // Shallow water just outside each bank, the dark bank line and the light grass edge beyond it, as
     // filled ribbons in colours pre-blended over the grass: translucent wide strokes cost several times

@@ -6,6 +6,7 @@
 #include "scene/render/SceneGraphics.h"
 #include "scene/render/SceneSprite.h"
 #include "scene/render/SceneText.h"
+#include "scene/shared/SceneColours.h"
 #include "training/TrainingFormat.h"
 
 #include <QFont>
@@ -29,12 +30,6 @@ constexpr double kCoinArtShare = 40.0 / 34.0;
 int zOf(double y)
 {
     return static_cast<int>(std::lround(clamp(y, -10.0, 10.0) * 1000.0));
-}
-
-QColor withAlpha(QColor colour, double alpha)
-{
-    colour.setAlphaF(static_cast<float>(std::clamp(alpha, 0.0, 1.0)));
-    return colour;
 }
 
 QFont countdownFont()

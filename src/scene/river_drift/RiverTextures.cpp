@@ -1,6 +1,7 @@
 #include "scene/river_drift/RiverTextures.h"
 
 #include "scene/render/SceneGraphics.h"
+#include "scene/shared/SceneColours.h"
 
 #include <QLinearGradient>
 
@@ -12,20 +13,6 @@ namespace {
 
 const QColor kWhite(Qt::white);
 
-QLinearGradient vertical(double top, double bottom, QColor from, QColor to)
-{
-    QLinearGradient gradient(0.0, top, 0.0, bottom);
-    gradient.setColorAt(0.0, from);
-    gradient.setColorAt(1.0, to);
-    return gradient;
-}
-
-QColor withAlpha(QColor colour, double alpha)
-{
-    colour.setAlphaF(static_cast<float>(alpha));
-    return colour;
-}
-
 void softShadow(SceneGraphics& g, double radiusX, double radiusY, double y)
 {
     g.ellipse(QPointF(1.5, y), radiusX, radiusY).fill(withAlpha(QColor(0x21, 0x48, 0x5c), 0.22));
@@ -36,7 +23,7 @@ void drawCoin(SceneGraphics& g)
     softShadow(g, 17.0, 7.0, 15.0);
     g.ellipse(QPointF(0.0, 3.0), 17.0, 16.0).fill(QColor(0xd8, 0x8a, 0x18));
     g.ellipse(QPointF(0.0, -1.0), 17.0, 16.0)
-        .fill(vertical(-17.0, 15.0, QColor(0xff, 0xf4, 0xa4), QColor(0xff, 0xd6, 0x4f)))
+        .fill(verticalGradient(-17.0, 15.0, QColor(0xff, 0xf4, 0xa4), QColor(0xff, 0xd6, 0x4f)))
         .stroke({QColor(0xff, 0xf7, 0xbf), 2.0});
     g.ellipse(QPointF(0.0, -1.0), 10.5, 10.0).stroke({QColor(0xe5, 0x9c, 0x24), 2.5});
     g.arc(QPointF(0.0, -1.0), 13.0, 3.6, 1.1).stroke({withAlpha(kWhite, 0.85), 2.5});
@@ -53,7 +40,7 @@ void drawRock(SceneGraphics& g)
     const QPointF rock[]
         = {{-18.0, 10.0}, {-15.0, -6.0}, {-5.0, -15.0}, {9.0, -13.0}, {18.0, -2.0}, {16.0, 11.0}};
     g.polygon(rock)
-        .fill(vertical(-15.0, 11.0, QColor(0xaa, 0xb7, 0xc0), QColor(0x66, 0x74, 0x7e)))
+        .fill(verticalGradient(-15.0, 11.0, QColor(0xaa, 0xb7, 0xc0), QColor(0x66, 0x74, 0x7e)))
         .stroke({QColor(0xd7, 0xe1, 0xe7), 1.5});
     g.moveTo(QPointF(-9.0, -7.0)).quadTo(QPointF(-3.0, -12.0), QPointF(5.0, -10.0));
     g.stroke({withAlpha(kWhite, 0.7), 2.5});
@@ -63,7 +50,7 @@ void drawStump(SceneGraphics& g)
 {
     softShadow(g, 17.0, 6.0, 14.0);
     g.roundedRect(QRectF(-15.0, -8.0, 30.0, 22.0), 5.0)
-        .fill(vertical(-8.0, 14.0, QColor(0xb9, 0x77, 0x3f), QColor(0x72, 0x45, 0x29)));
+        .fill(verticalGradient(-8.0, 14.0, QColor(0xb9, 0x77, 0x3f), QColor(0x72, 0x45, 0x29)));
     g.ellipse(QPointF(0.0, -8.0), 15.0, 7.0).fill(QColor(0xe2, 0xb0, 0x74));
     g.ellipse(QPointF(0.0, -8.0), 8.0, 3.5).stroke({QColor(0xa8, 0x6c, 0x3a), 1.5});
 }

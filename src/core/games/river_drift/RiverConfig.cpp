@@ -1,6 +1,6 @@
 #include "games/river_drift/RiverConfig.h"
 
-#include "training/JsonNumber.h"
+#include "games/shared/ConfigFields.h"
 
 #include <array>
 #include <utility>
@@ -9,9 +9,8 @@ namespace corvanta {
 
 namespace {
 
-using NumberField = std::pair<const char*, double RiverConfig::*>;
+using NumberField = corvanta::NumberField<RiverConfig>;
 
-// One table serves storing and sanitising, so the stored order and the accepted fields cannot drift.
 constexpr std::array kNumberFields {
     NumberField {"sessionDurationMs", &RiverConfig::sessionDurationMs},
     NumberField {"fixedStepMs", &RiverConfig::fixedStepMs},
@@ -48,36 +47,16 @@ constexpr std::array kNumberFields {
     NumberField {"particlePoolSize", &RiverConfig::particlePoolSize},
 };
 
-constexpr const char* kDebugField = "debug";
-
 } // namespace
 
 nlohmann::ordered_json RiverConfig::toJson() const
 {
-    nlohmann::ordered_json json = nlohmann::ordered_json::object();
-    for (const auto& [name, member] : kNumberFields) {
-        json[name] = jsonNumber(this->*member);
-    }
-    json[kDebugField] = debug;
-    return json;
+    return storeConfig(*this, kNumberFields);
 }
 
 RiverConfig sanitizeRiverConfig(const nlohmann::ordered_json& snapshot)
 {
-    RiverConfig config;
-    if (!snapshot.is_object()) {
-        return config;
-    }
-    for (const auto& [name, member] : kNumberFields) {
-        const auto value = finiteField(snapshot, name);
-        if (value && *value > 0.0) {
-            config.*member = *value;
-        }
-    }
-    if (const auto* debug = findField(snapshot, kDebugField); debug != nullptr && debug->is_boolean()) {
-        config.debug = debug->get<bool>();
-    }
-    return config;
+    return readStoredConfig(snapshot, kNumberFields);
 }
 
 } // namespace corvanta
