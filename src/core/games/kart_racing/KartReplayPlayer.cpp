@@ -210,13 +210,7 @@ void KartReplayPlayer::resimulate(const ReplayRecord& replay, const ReplayEvent&
             break;
         }
         const double u = std::min(duration, c);
-        const std::optional<ReplaySample> sample = sampleAt(m_samples, u);
-        GameInput input;
-        input.x = sample ? sample->x : 0.0;
-        input.y = sample ? sample->y : 0.0;
-        input.connected = true;
-        input.calibrated = true;
-        kart = stepKart(kart, input, m_track, m_config, s / 1000.0, effectsAt(u));
+        kart = stepKart(kart, recordedInputAt(m_samples, u), m_track, m_config, s / 1000.0, effectsAt(u));
         m_frames.push_back({u, kart});
         if (u >= duration) {
             break;
@@ -267,11 +261,7 @@ KartSceneState KartReplayPlayer::sceneStateAt(double t, KartReplayEntities& enti
     state.obstacles = entities.obstacles;
     state.items = entities.items;
     state.kart = frame != nullptr ? frame->kart : initialKartState(m_config);
-    const std::optional<ReplaySample> sample = sampleAt(m_samples, t);
-    state.gameInput.x = sample ? sample->x : 0.0;
-    state.gameInput.y = sample ? sample->y : 0.0;
-    state.gameInput.connected = true;
-    state.gameInput.calibrated = true;
+    state.gameInput = recordedInputAt(m_samples, t);
     state.elapsedMs = t;
     state.countdownRemainingMs = 0.0;
     const double progress = state.kart.distance / m_config.trackLength;

@@ -120,13 +120,7 @@ void RiverReplayPlayer::resimulate(double durationMs, const ReplayEvent& start)
             break;
         }
         const double u = std::min(durationMs, c);
-        const std::optional<ReplaySample> sample = sampleAt(m_samples, u);
-        GameInput input;
-        input.x = sample ? sample->x : 0.0;
-        input.y = sample ? sample->y : 0.0;
-        input.connected = true;
-        input.calibrated = true;
-        boat = stepBoat(boat, input, bounds, m_config, s / 1000.0);
+        boat = stepBoat(boat, recordedInputAt(m_samples, u), bounds, m_config, s / 1000.0);
         distance += m_config.worldSpeed * (slowedAt(u) ? m_config.hitSlowdownFactor : 1.0) * s / 1000.0;
         m_frames.push_back({u, boat, distance});
         if (u >= durationMs) {
@@ -218,8 +212,7 @@ RiverSceneState RiverReplayPlayer::sceneStateAt(double t, RiverReplayEntities& e
     state.coins = entities.coins;
     state.obstacles = entities.obstacles;
     state.boat = frame != nullptr ? frame->boat : BoatState {};
-    const std::optional<ReplaySample> sample = sampleAt(m_samples, t);
-    state.gameInput = {sample ? sample->x : 0.0, sample ? sample->y : 0.0, true, true, t};
+    state.gameInput = recordedInputAt(m_samples, t);
     state.elapsedMs = t;
     state.state = SessionState::Playing;
     state.replay = true;
