@@ -50,9 +50,6 @@ void RiverDriftGame::onStart(double t)
     m_nextMetricElapsedMs = 0.0;
     m_nextHudElapsedMs = 0.0;
     m_nextWakeElapsedMs = 0.0;
-    m_simulatedElapsedMs = 0.0;
-    m_accumulatorMs = 0.0;
-    m_playedLastFrame = false;
 
     Json payload = Json::object();
     payload["version"] = 1;
@@ -61,22 +58,20 @@ void RiverDriftGame::onStart(double t)
     emitReplayEvent({0.0, "river-start", std::move(payload)});
     // The seed is not recorded: the replay rebuilds the river from its events.
     m_world.reset(m_seeds ? m_seeds() : 1U, [this](const ReplayEvent& event) { emitReplayEvent(event); });
-    m_lastFrameAt = t;
+    m_steps.reset(t);
     m_now = t;
 }
 
 void RiverDriftGame::onPause(double t)
 {
-    m_accumulatorMs = 0.0;
-    m_lastFrameAt = t;
+    m_steps.pause(t);
     m_now = t;
 }
 
 void RiverDriftGame::onResume(double t)
 {
-    // The boat keeps its velocity; the next frame counts its time from this instant.
-    m_playedLastFrame = true;
-    m_lastFrameAt = t;
+    // The boat keeps its velocity.
+    m_steps.resume(t);
     m_now = t;
 }
 
@@ -91,26 +86,10 @@ void RiverDriftGame::beginFrame(double t)
 void RiverDriftGame::advance(double t)
 {
     beginFrame(t);
-    if (!m_playedLastFrame) {
-        m_lastFrameAt = t;
-    }
-    m_playedLastFrame = true;
-    m_accumulatorMs += clamp(t - m_lastFrameAt, 0.0, m_config.maxFrameDeltaMs);
-    m_lastFrameAt = t;
-
     const double playingMs = getTrainingElapsedMs(t);
-    const int maxSteps = countOf(m_config.maxCatchUpSteps);
-    int steps = 0;
-    while (m_accumulatorMs >= m_config.fixedStepMs && steps < maxSteps) {
-        m_simulatedElapsedMs = std::min(m_simulatedElapsedMs + m_config.fixedStepMs, playingMs);
-        fixedUpdate(m_simulatedElapsedMs, m_config.fixedStepMs / 1000.0);
-        m_accumulatorMs -= m_config.fixedStepMs;
-        ++steps;
-    }
-    if (steps >= maxSteps) {
-        // Time beyond the cap is dropped: the simulation falls behind instead of catching up in bursts.
-        m_accumulatorMs = 0.0;
-    }
+    m_steps.advance(t, playingMs, m_config.fixedStepMs, m_config.maxFrameDeltaMs,
+        countOf(m_config.maxCatchUpSteps),
+        [this](double simulatedMs, double dtSeconds) { fixedUpdate(simulatedMs, dtSeconds); });
     publishHudAt(t, false);
     if (playingMs >= m_config.sessionDurationMs) {
         complete(t);
@@ -120,8 +99,7 @@ void RiverDriftGame::advance(double t)
 void RiverDriftGame::idle(double t)
 {
     beginFrame(t);
-    m_playedLastFrame = false;
-    m_lastFrameAt = t;
+    m_steps.idle(t);
 }
 
 BoatBounds RiverDriftGame::boatBounds() const

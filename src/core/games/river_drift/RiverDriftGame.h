@@ -5,6 +5,7 @@
 #include "games/river_drift/RiverSceneState.h"
 #include "games/river_drift/RiverStatistics.h"
 #include "games/river_drift/RiverWorld.h"
+#include "games/shared/FixedStepLoop.h"
 #include "training/GameSession.h"
 #include "training/TrainingFormat.h"
 
@@ -36,7 +37,7 @@ public:
     [[nodiscard]] const RiverConfig& config() const { return m_config; }
     [[nodiscard]] const RiverWorld& world() const { return m_world; }
     [[nodiscard]] const BoatState& boat() const { return m_boat; }
-    [[nodiscard]] double simulatedElapsedMs() const { return m_simulatedElapsedMs; }
+    [[nodiscard]] double simulatedElapsedMs() const { return m_steps.simulatedElapsedMs(); }
     [[nodiscard]] const std::vector<RiverSample>& samples() const { return m_samples; }
 
     /// The frame the scene draws at `t`.
@@ -78,10 +79,7 @@ private:
     double m_nextMetricElapsedMs = 0.0;
     double m_nextHudElapsedMs = 0.0;
     double m_nextWakeElapsedMs = 0.0;
-    double m_simulatedElapsedMs = 0.0;
-    double m_accumulatorMs = 0.0;
-    double m_lastFrameAt = 0.0;
-    bool m_playedLastFrame = false;
+    FixedStepLoop m_steps;
     double m_now = 0.0;
 };
 
