@@ -63,7 +63,7 @@ void drawCluster(SceneContainer& cluster, int variant)
 
 RiverEnvironment::RiverEnvironment(SceneContainer& layer, const RiverConfig& config)
     : m_riverWidthRatio(config.riverWidthRatio)
-    , m_grass(layer.add<SceneSprite>())
+    , m_water(layer.add<SceneSprite>())
     , m_background(layer.add<SceneGraphics>())
     , m_banks(layer.add<SceneGraphics>())
     , m_waterLines(layer.add<SceneGraphics>())
@@ -86,7 +86,7 @@ RiverEnvironment::RiverEnvironment(SceneContainer& layer, const RiverConfig& con
 
 void RiverEnvironment::setVisible(bool visible)
 {
-    m_grass.setVisible(visible);
+    m_water.setVisible(visible);
     m_background.setVisible(visible);
     m_banks.setVisible(visible);
     m_waterLines.setVisible(visible);
@@ -105,17 +105,17 @@ void RiverEnvironment::drawRiver(
     const RiverViewport& v, std::span<const RiverSegment> segments, double resolution)
 {
     const QSizeF size(v.width, v.height);
-    if (size != m_grassSize || resolution != m_grassResolution) {
-        m_grassSize = size;
-        m_grassResolution = resolution;
-        SceneGraphics grass;
-        grass.rect(QRectF(0.0, 0.0, v.width, v.height))
-            .fill(verticalGradient(0.0, v.height, kGrassTop, kGrassBottom));
-        m_grass.setTexture(SceneTexture::fromNode(grass, grass.bounds(), resolution));
+    if (size != m_waterSize || resolution != m_waterResolution) {
+        m_waterSize = size;
+        m_waterResolution = resolution;
+        SceneGraphics water;
+        water.rect(QRectF(0.0, 0.0, v.width, v.height))
+            .fill(verticalGradient(0.0, v.height, kWaterTop, kWaterBottom));
+        m_water.setTexture(SceneTexture::fromNode(water, water.bounds(), resolution));
     }
 
-    std::array<QPointF, kRiverRows + 1> left;
-    std::array<QPointF, kRiverRows + 1> right;
+    std::array<QPointF, kRiverRows + 3> left;
+    std::array<QPointF, kRiverRows + 3> right;
     const double half = m_riverWidthRatio / 2.0;
     for (int c = 0; c <= kRiverRows; ++c) {
         const double y = static_cast<double>(c) / kRiverRows;
@@ -123,11 +123,14 @@ void RiverEnvironment::drawRiver(
         left[static_cast<std::size_t>(c)] = v.map(centre - half, y);
         right[static_cast<std::size_t>(c)] = v.map(centre + half, y);
     }
-    std::array<QPointF, 2 * (kRiverRows + 1)> river;
-    std::copy(left.begin(), left.end(), river.begin());
-    std::copy(right.rbegin(), right.rend(), river.begin() + kRiverRows + 1);
+    // The water is one blit of the whole view; the grass covers it outside the banks, which is a third
+    // of the view's area to fill with a gradient instead of the river's two thirds.
+    left[kRiverRows + 1] = QPointF(0.0, v.height);
+    left[kRiverRows + 2] = QPointF(0.0, 0.0);
+    right[kRiverRows + 1] = QPointF(v.width, v.height);
+    right[kRiverRows + 2] = QPointF(v.width, 0.0);
     m_background.clear();
-    m_background.polygon(river).fill(verticalGradient(0.0, v.height, kWaterTop, kWaterBottom));
+    m_background.polygon(left).polygon(right).fill(verticalGradient(0.0, v.height, kGrassTop, kGrassBottom));
 
     // Shallow water just outside each bank, the dark bank line and the light grass edge beyond it, as
     // filled ribbons in colours pre-blended over the grass: translucent wide strokes cost several times

@@ -42,10 +42,10 @@ private:
     void drawDecorations(const RiverViewport& viewport, std::span<const RiverSegment> segments);
 
     double m_riverWidthRatio;
-    /// The grass only changes with the screen: drawn once per size and blitted.
-    SceneSprite& m_grass;
-    QSizeF m_grassSize;
-    double m_grassResolution = 0.0;
+    /// The water's gradient only changes with the screen: drawn once per size and blitted.
+    SceneSprite& m_water;
+    QSizeF m_waterSize;
+    double m_waterResolution = 0.0;
     SceneGraphics& m_background;
     SceneGraphics& m_banks;
     SceneGraphics& m_waterLines;
