@@ -57,4 +57,10 @@ std::vector<ReplaySample> downsample(std::span<const ReplaySample> samples, std:
     return result;
 }
 
+GameInput recordedInputAt(std::span<const ReplaySample> samples, double t)
+{
+    const std::optional<ReplaySample> sample = sampleAt(samples, t);
+    return {sample ? sample->x : 0.0, sample ? sample->y : 0.0, true, true, 0.0};
+}
+
 } // namespace corvanta

@@ -5,6 +5,7 @@
 #include "scene/render/SceneSprite.h"
 #include "scene/render/SceneText.h"
 #include "scene/render/SceneTexture.h"
+#include "scene/shared/SceneColours.h"
 #include "training/TrainingFormat.h"
 
 #include <QFont>
@@ -41,23 +42,6 @@ constexpr int kRoadSlices = 36;
 constexpr double kStripeLength = 12.0;
 constexpr double kShakeMs = 380.0;
 constexpr double kParticleLifeSeconds = 0.48;
-
-QColor withAlpha(QColor colour, double alpha)
-{
-    colour.setAlphaF(static_cast<float>(std::clamp(alpha, 0.0, 1.0)));
-    return colour;
-}
-
-/// `colour` at `alpha` over an opaque `base`, as one opaque colour. Large translucent antialiased fills
-/// cost several times an opaque one, so layers over a known colour are drawn pre-blended.
-QColor over(const QColor& colour, double alpha, const QColor& base)
-{
-    auto mix = [alpha](int top, int bottom) {
-        return static_cast<int>(std::lround(alpha * top + (1.0 - alpha) * bottom));
-    };
-    return {
-        mix(colour.red(), base.red()), mix(colour.green(), base.green()), mix(colour.blue(), base.blue())};
-}
 
 QFont sceneFont(int pixelSize)
 {

@@ -4,8 +4,8 @@
 #include "games/kart_racing/KartProjection.h"
 #include "games/kart_racing/KartSceneState.h"
 #include "scene/kart_racing/KartFigure.h"
-#include "scene/kart_racing/KartSpritePool.h"
 #include "scene/kart_racing/KartTextures.h"
+#include "scene/shared/SpritePool.h"
 
 #include <QColor>
 #include <QSizeF>
@@ -94,9 +94,9 @@ private:
     SceneGraphics& m_overlay;
     SceneText& m_countdown;
     SceneText& m_finish;
-    KartSpritePool m_coins;
-    KartSpritePool m_obstacles;
-    KartSpritePool m_items;
+    SpritePool m_coins;
+    SpritePool m_obstacles;
+    SpritePool m_items;
     KartTextures m_textures;
     double m_builtFigureScale = 0.0;
     double m_builtResolution = 0.0;

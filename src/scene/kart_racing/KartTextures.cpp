@@ -1,42 +1,25 @@
 #include "scene/kart_racing/KartTextures.h"
 
 #include "scene/render/SceneGraphics.h"
+#include "scene/shared/SceneColours.h"
 
 #include <QLinearGradient>
 
-#include <algorithm>
-#include <cmath>
+#include <vector>
 
 namespace corvanta {
 
 namespace {
 
-constexpr double kMinSide = 4.0;
-/// Neighbouring sizes differ by 8 %, hardly visible on a sprite that moves while it grows.
-constexpr double kSideStep = 1.08;
 constexpr double kHalf = KartTextures::kArtSide / 2.0;
 
 const QColor kWhite(Qt::white);
-
-QLinearGradient vertical(double top, double bottom, QColor from, QColor to)
-{
-    QLinearGradient gradient(0.0, top, 0.0, bottom);
-    gradient.setColorAt(0.0, from);
-    gradient.setColorAt(1.0, to);
-    return gradient;
-}
-
-QColor withAlpha(QColor colour, double alpha)
-{
-    colour.setAlphaF(static_cast<float>(alpha));
-    return colour;
-}
 
 void drawCoin(SceneGraphics& g)
 {
     g.ellipse(QPointF(1.5, 2.5), 19.0, 18.0).fill(withAlpha(QColor(0x17, 0x34, 0x45), 0.22));
     g.circle(QPointF(0.0, 0.0), 19.0)
-        .fill(vertical(-19.0, 19.0, QColor(0xff, 0xef, 0x8a), QColor(0xff, 0xca, 0x3a)))
+        .fill(verticalGradient(-19.0, 19.0, QColor(0xff, 0xef, 0x8a), QColor(0xff, 0xca, 0x3a)))
         .stroke({QColor(0xff, 0xf6, 0xbf), 2.0});
     g.circle(QPointF(0.0, 0.0), 12.0).stroke({QColor(0xe6, 0x9a, 0x22), 2.5});
 }
@@ -149,43 +132,17 @@ KartArt itemArt(std::string_view kind)
     return kind == "boost" ? KartArt::Boost : KartArt::Shield;
 }
 
-void KartTextures::build(double maxSide, double resolution)
+KartTextures::KartTextures()
+    : m_ladder(
+        [] {
+            std::vector<TextureLadder::Drawing> arts;
+            for (int art = 0; art <= static_cast<int>(KartArt::Boost); ++art) {
+                arts.emplace_back([art](SceneGraphics& g) { drawArt(static_cast<KartArt>(art), g); });
+            }
+            return arts;
+        }(),
+        kArtSide)
 {
-    const double top = std::max(kMinSide, std::isfinite(maxSide) ? maxSide : kMinSide);
-    if (top == m_maxSide && resolution == m_resolution) {
-        return;
-    }
-    m_maxSide = top;
-    m_resolution = resolution;
-    m_sides.clear();
-    for (double side = kMinSide; side < top * kSideStep; side *= kSideStep) {
-        m_sides.push_back(side);
-    }
-    for (std::size_t art = 0; art < m_levels.size(); ++art) {
-        SceneGraphics drawing;
-        drawArt(static_cast<KartArt>(art), drawing);
-        const QRectF bounds = drawing.bounds();
-        std::vector<Level>& levels = m_levels[art];
-        levels.clear();
-        for (const double side : m_sides) {
-            const double scale = side / kArtSide;
-            levels.push_back({SceneTexture::fromNode(drawing, bounds, resolution * scale), scale});
-        }
-    }
-}
-
-const KartTextures::Level& KartTextures::pick(KartArt art, double side) const
-{
-    const std::vector<Level>& levels = m_levels[static_cast<std::size_t>(art)];
-    const auto above = std::lower_bound(m_sides.begin(), m_sides.end(), side);
-    if (above == m_sides.end()) {
-        return levels.back();
-    }
-    auto index = static_cast<std::size_t>(above - m_sides.begin());
-    if (index > 0 && side / m_sides[index - 1] < *above / side) {
-        --index;
-    }
-    return levels[index];
 }
 
 } // namespace corvanta

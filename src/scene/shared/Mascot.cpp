@@ -2,6 +2,7 @@
 
 #include "scene/render/SceneContainer.h"
 #include "scene/render/SceneGraphics.h"
+#include "scene/shared/SceneColours.h"
 
 #include <QLinearGradient>
 
@@ -19,14 +20,6 @@ constexpr double kShellHeight = 39.0;
 constexpr double kShellTop = -(kDomeRadius + kStemHeight + kShellHeight);
 constexpr double kBlinkPeriodMs = 4200.0;
 constexpr double kBlinkStartMs = 4070.0;
-
-QLinearGradient vertical(double top, double bottom, QColor from, QColor to)
-{
-    QLinearGradient gradient(0.0, top, 0.0, bottom);
-    gradient.setColorAt(0.0, from);
-    gradient.setColorAt(1.0, to);
-    return gradient;
-}
 
 double finiteOrZero(double value)
 {
@@ -47,16 +40,16 @@ SceneContainer& addBody(SceneContainer& root)
     dome(kDomeRadius + 1.5);
     body.fill(QColor(0xea, 0xf6, 0xfb));
     dome(kDomeRadius - 1.5);
-    body.fill(vertical(-kDomeRadius, 0.0, QColor(0x7b, 0xb8, 0xdc), QColor(0x4e, 0x8f, 0xb8)));
+    body.fill(verticalGradient(-kDomeRadius, 0.0, QColor(0x7b, 0xb8, 0xdc), QColor(0x4e, 0x8f, 0xb8)));
     body.ellipse(QPointF(0.0, -kDomeRadius), 29.0, 10.0).fill(QColor(0xb9, 0xcf, 0xdb));
     body.ellipse(QPointF(0.0, -kDomeRadius), 27.0, 8.0).fill(QColor(0xf8, 0xfb, 0xfd));
     const double stemTop = -kDomeRadius - kStemHeight;
     body.roundedRect(QRectF(-17.0, stemTop, 34.0, kStemHeight), 8.0)
-        .fill(vertical(stemTop, -kDomeRadius, QColor(0xf8, 0xfb, 0xfd), QColor(0xcb, 0xdc, 0xe6)));
+        .fill(verticalGradient(stemTop, -kDomeRadius, QColor(0xf8, 0xfb, 0xfd), QColor(0xcb, 0xdc, 0xe6)));
     body.roundedRect(QRectF(-44.0, kShellTop - 1.0, 88.0, kShellHeight + 2.0), 17.0)
         .fill(QColor(0x78, 0x98, 0xaa));
     body.roundedRect(QRectF(-42.0, kShellTop + 1.0, 84.0, kShellHeight - 2.0), 15.0)
-        .fill(vertical(kShellTop, stemTop, QColor(Qt::white), QColor(0xdc, 0xe9, 0xef)));
+        .fill(verticalGradient(kShellTop, stemTop, QColor(Qt::white), QColor(0xdc, 0xe9, 0xef)));
     body.ellipse(QPointF(-20.0, kShellTop + 6.0), 7.5, 3.5).fill(QColor(0x17, 0x24, 0x2d));
     body.ellipse(QPointF(20.0, kShellTop + 6.0), 7.5, 3.5).fill(QColor(0x17, 0x24, 0x2d));
     return root;

@@ -2,11 +2,14 @@
 
 #include "games/kart_racing/KartRacingDefinition.h"
 #include "games/kart_racing/KartRacingGame.h"
+#include "games/river_drift/RiverDriftDefinition.h"
+#include "games/river_drift/RiverDriftGame.h"
 #include "games/target_reach/TargetReachDefinition.h"
 #include "games/target_reach/TargetReachGame.h"
 #include "games/trajectory_follow/TrajectoryFollowDefinition.h"
 #include "games/trajectory_follow/TrajectoryFollowGame.h"
 #include "scene/kart_racing/KartGameScene.h"
+#include "scene/river_drift/RiverGameScene.h"
 #include "scene/target_reach/TargetReachScene.h"
 #include "scene/trajectory_follow/TrajectoryScene.h"
 
@@ -22,6 +25,10 @@ std::unique_ptr<GameScene> makeGameScene(
     if (gameId == KartRacingDefinition::kId) {
         if (const auto* game = dynamic_cast<const KartRacingGame*>(&session))
             return std::make_unique<KartGameScene>(stage, *game);
+    }
+    if (gameId == RiverDriftDefinition::kId) {
+        if (const auto* game = dynamic_cast<const RiverDriftGame*>(&session))
+            return std::make_unique<RiverGameScene>(stage, *game);
     }
     if (gameId == TrajectoryFollowDefinition::kId) {
         if (const auto* game = dynamic_cast<const TrajectoryFollowGame*>(&session))

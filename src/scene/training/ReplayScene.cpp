@@ -2,11 +2,14 @@
 
 #include "games/kart_racing/KartRacingDefinition.h"
 #include "games/kart_racing/KartReplayPlayer.h"
+#include "games/river_drift/RiverDriftDefinition.h"
+#include "games/river_drift/RiverReplayPlayer.h"
 #include "games/target_reach/TargetReachDefinition.h"
 #include "games/target_reach/TargetReachReplayPlayer.h"
 #include "games/trajectory_follow/TrajectoryFollowDefinition.h"
 #include "games/trajectory_follow/TrajectoryReplayPlayer.h"
 #include "scene/kart_racing/KartReplayScene.h"
+#include "scene/river_drift/RiverReplayScene.h"
 #include "scene/target_reach/TargetReachReplayScene.h"
 #include "scene/trajectory_follow/TrajectoryReplayScene.h"
 
@@ -22,6 +25,10 @@ std::unique_ptr<ReplayScene> makeReplayScene(
     if (gameId == KartRacingDefinition::kId) {
         if (const auto* kart = dynamic_cast<const KartReplayPlayer*>(&player))
             return std::make_unique<KartReplayScene>(stage, *kart);
+    }
+    if (gameId == RiverDriftDefinition::kId) {
+        if (const auto* river = dynamic_cast<const RiverReplayPlayer*>(&player))
+            return std::make_unique<RiverReplayScene>(stage, *river);
     }
     if (gameId == TrajectoryFollowDefinition::kId) {
         if (const auto* trajectory = dynamic_cast<const TrajectoryReplayPlayer*>(&player))

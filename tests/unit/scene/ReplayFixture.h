@@ -35,4 +35,10 @@ inline nlohmann::ordered_json loadTrajectoryFollowRecord()
     return loadReplayFixture(QStringLiteral("trajectory-follow-record.json"));
 }
 
+/// A river drift session steered by a lagging follower of the guidance: 90 s, 56 of 94 coins, 2 hits.
+inline nlohmann::ordered_json loadRiverDriftRecord()
+{
+    return loadReplayFixture(QStringLiteral("river-drift-record.json"));
+}
+
 } // namespace corvanta

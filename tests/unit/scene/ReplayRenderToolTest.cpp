@@ -189,6 +189,43 @@ TEST_F(ReplayRenderToolTest, RendersATrajectoryRecordAndRefusesOneWithoutItsPath
         << m_err.str();
 }
 
+TEST_F(ReplayRenderToolTest, RendersARiverRecordInBothViews)
+{
+    const QString river = QStringLiteral(CORVANTA_TEST_DATA_DIR "/replay/river-drift-record.json");
+    const QString dynamic = m_dir.filePath("river-dynamic.png");
+    ASSERT_EQ(run({"render", river, "--time", "45000", "--size", "800x500", "--out", dynamic}), 0)
+        << m_err.str();
+    const QImage scene(dynamic);
+    auto near = [](const QColor& actual, const QColor& expected) {
+        return std::abs(actual.red() - expected.red()) <= 12
+            && std::abs(actual.green() - expected.green()) <= 12
+            && std::abs(actual.blue() - expected.blue()) <= 12;
+    };
+    EXPECT_TRUE(near(scene.pixelColor(3, 3), QColor("#8fd06e"))) << "grass at the top left";
+    EXPECT_TRUE(near(scene.pixelColor(400, 2), QColor("#a8e4ee"))) << "the river in the middle";
+
+    const QString trajectory = m_dir.filePath("river-trajectory.png");
+    ASSERT_EQ(run({"render", river, "--mode", "trajectory", "--size", "800x500", "--out", trajectory}), 0);
+    const QImage panel(trajectory);
+    EXPECT_EQ(panel.pixelColor(44, 60), QColor("#e5f4d0")) << "the panel inside its 40 px margin";
+    EXPECT_EQ(panel.pixelColor(10, 10), QColor("#87cfe0"));
+    int pathPixels = 0;
+    for (int y = 60; y < 440; y += 20) {
+        for (int x = 40; x < 760; ++x) {
+            const QColor c = panel.pixelColor(x, y);
+            pathPixels += c.blue() > 140 && c.red() < 110 ? 1 : 0;
+        }
+    }
+    EXPECT_GE(pathPixels, 19) << "the boat's path crosses every row of the panel";
+
+    nlohmann::ordered_json record = loadRiverDriftRecord();
+    auto& events = record["replay"]["events"];
+    events.erase(events.begin());
+    EXPECT_EQ(
+        run({"render", write("river-nostart.json", record.dump()), "--out", m_dir.filePath("c.png")}), 1);
+    EXPECT_EQ(m_err.str().rfind("回放数据加载失败：漂流回放缺少训练开始事件。", 0), 0U) << m_err.str();
+}
+
 TEST_F(ReplayRenderToolTest, UnwritableOutputExitsWithOne)
 {
     // /dev/full accepts the file's opening and fails every write, as a full disk does.

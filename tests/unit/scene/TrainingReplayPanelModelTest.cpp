@@ -230,5 +230,28 @@ TEST_F(TrainingReplayPanelModelTest, KartRaceReplaysInBothViews)
     m_model.setRegistry(&m_handle);
 }
 
+TEST_F(TrainingReplayPanelModelTest, RiverDriftReplaysInBothViews)
+{
+    const GameRegistry builtin = makeBuiltinGameRegistry();
+    GameRegistryHandle handle(builtin);
+    m_model.setRegistry(&handle);
+    m_model.setMode(QStringLiteral("dynamic"));
+    m_model.setRecord(toVariant(loadRiverDriftRecord()));
+    ASSERT_TRUE(m_model.isReady()) << m_model.message().toStdString();
+    EXPECT_EQ(m_model.timeText(), "00:00 / 01:30");
+    m_model.togglePlay();
+    frame();
+    m_now += 3000;
+    const QImage river = frame();
+    EXPECT_DOUBLE_EQ(m_model.currentTimeMs(), 3000.0);
+    const QColor grass = river.pixelColor(3, 3);
+    EXPECT_GT(grass.green(), grass.red() + 40) << "grass beside the river";
+
+    m_model.setMode(QStringLiteral("trajectory"));
+    const QImage panel = frame();
+    EXPECT_EQ(panel.pixelColor(60, 60), QColor("#e5f4d0")) << "the flat panel replaces the river";
+    m_model.setRegistry(&m_handle);
+}
+
 } // namespace
 } // namespace corvanta

@@ -1,6 +1,6 @@
 #include "games/kart_racing/KartConfig.h"
 
-#include "training/JsonNumber.h"
+#include "games/shared/ConfigFields.h"
 #include "training/TrainingFormat.h"
 
 #include <algorithm>
@@ -12,9 +12,8 @@ namespace corvanta {
 
 namespace {
 
-using NumberField = std::pair<const char*, double KartConfig::*>;
+using NumberField = corvanta::NumberField<KartConfig>;
 
-// One table serves storing and sanitising, so the stored order and the accepted fields cannot drift.
 constexpr std::array kNumberFields {
     NumberField {"trackLength", &KartConfig::trackLength},
     NumberField {"maxSessionDurationMs", &KartConfig::maxSessionDurationMs},
@@ -61,35 +60,16 @@ constexpr std::array kNumberFields {
     NumberField {"particlePoolSize", &KartConfig::particlePoolSize},
 };
 
-constexpr const char* kDebugField = "debug";
-
 } // namespace
 
 nlohmann::ordered_json KartConfig::toJson() const
 {
-    nlohmann::ordered_json json = nlohmann::ordered_json::object();
-    for (const auto& [name, member] : kNumberFields) {
-        json[name] = jsonNumber(this->*member);
-    }
-    json[kDebugField] = debug;
-    return json;
+    return storeConfig(*this, kNumberFields);
 }
 
 KartConfig sanitizeKartConfig(const nlohmann::ordered_json& snapshot)
 {
-    KartConfig config;
-    if (!snapshot.is_object()) {
-        return config;
-    }
-    for (const auto& [name, member] : kNumberFields) {
-        const auto value = finiteField(snapshot, name);
-        if (value && *value > 0.0) {
-            config.*member = *value;
-        }
-    }
-    if (const auto* debug = findField(snapshot, kDebugField); debug != nullptr && debug->is_boolean()) {
-        config.debug = debug->get<bool>();
-    }
+    KartConfig config = readStoredConfig(snapshot, kNumberFields);
     config.cruiseSpeed = clamp(config.cruiseSpeed, config.minSpeed, config.maxSpeed);
     config.lateralLimit = clamp(config.lateralLimit, 0.2, 1.0);
     config.highSpeedSteeringMinFactor = clamp(config.highSpeedSteeringMinFactor, 0.5, 1.0);

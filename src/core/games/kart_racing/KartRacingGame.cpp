@@ -64,12 +64,9 @@ void KartRacingGame::onStart(double t)
     m_nextHudElapsedMs = 0.0;
     m_nextCheckpoint = kCheckpointStep;
     m_currentSegmentId = segmentAt(m_track, 0.0).id;
-    m_simulatedElapsedMs = 0.0;
-    m_accumulatorMs = 0.0;
     m_finishStartedAt = 0.0;
     m_pendingResult.reset();
     m_completionDelivered = false;
-    m_playedLastFrame = false;
     m_world.reset(seed);
 
     Json start = Json::object();
@@ -79,14 +76,13 @@ void KartRacingGame::onStart(double t)
     start["seed"] = seed;
     emitReplayEvent({0.0, "kart-start", std::move(start)});
     emitReplayEvent({0.0, "track-segment", segmentPayload(m_currentSegmentId, 0.0)});
-    m_lastFrameAt = t;
+    m_steps.reset(t);
     m_now = t;
 }
 
 void KartRacingGame::onPause(double t)
 {
-    m_accumulatorMs = 0.0;
-    m_lastFrameAt = t;
+    m_steps.pause(t);
     m_now = t;
 }
 
@@ -94,9 +90,7 @@ void KartRacingGame::onResume(double t)
 {
     m_kart.speed = m_config.cruiseSpeed;
     m_kart.lateralVelocity = 0.0;
-    // The clock is "playing" from here on, so the next frame counts its time from this instant.
-    m_playedLastFrame = true;
-    m_lastFrameAt = t;
+    m_steps.resume(t);
     m_now = t;
 }
 
@@ -117,26 +111,10 @@ void KartRacingGame::beginFrame(double t)
 void KartRacingGame::advance(double t)
 {
     beginFrame(t);
-    if (!m_playedLastFrame) {
-        m_lastFrameAt = t;
-    }
-    m_playedLastFrame = true;
-    m_accumulatorMs += clamp(t - m_lastFrameAt, 0.0, m_config.maxFrameDeltaMs);
-    m_lastFrameAt = t;
-
     const double playingMs = getTrainingElapsedMs(t);
-    const int maxSteps = countOf(m_config.maxCatchUpSteps);
-    int steps = 0;
-    while (m_accumulatorMs >= m_config.fixedStepMs && steps < maxSteps) {
-        m_simulatedElapsedMs = std::min(m_simulatedElapsedMs + m_config.fixedStepMs, playingMs);
-        fixedUpdate(m_simulatedElapsedMs, m_config.fixedStepMs / 1000.0);
-        m_accumulatorMs -= m_config.fixedStepMs;
-        ++steps;
-    }
-    if (steps >= maxSteps) {
-        // Time beyond the cap is dropped: the simulation falls behind instead of catching up in bursts.
-        m_accumulatorMs = 0.0;
-    }
+    m_steps.advance(t, playingMs, m_config.fixedStepMs, m_config.maxFrameDeltaMs,
+        countOf(m_config.maxCatchUpSteps),
+        [this](double simulatedMs, double dtSeconds) { fixedUpdate(simulatedMs, dtSeconds); });
     publishHudAt(t, false);
     if (m_kart.distance >= m_config.trackLength) {
         beginFinish(t, kFinishLine);
@@ -148,8 +126,7 @@ void KartRacingGame::advance(double t)
 void KartRacingGame::idle(double t)
 {
     beginFrame(t);
-    m_playedLastFrame = false;
-    m_lastFrameAt = t;
+    m_steps.idle(t);
     if (m_pendingResult && !m_completionDelivered && t - m_finishStartedAt >= m_config.finishCelebrationMs) {
         m_completionDelivered = true;
         deliverResult(*m_pendingResult);

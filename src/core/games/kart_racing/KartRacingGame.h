@@ -6,6 +6,7 @@
 #include "games/kart_racing/KartStatistics.h"
 #include "games/kart_racing/KartTrack.h"
 #include "games/kart_racing/KartWorld.h"
+#include "games/shared/FixedStepLoop.h"
 #include "training/GameSession.h"
 #include "training/TrainingFormat.h"
 
@@ -42,7 +43,7 @@ public:
     [[nodiscard]] const KartTrack& track() const { return m_track; }
     [[nodiscard]] const KartWorld& world() const { return m_world; }
     [[nodiscard]] const KartState& kart() const { return m_kart; }
-    [[nodiscard]] double simulatedElapsedMs() const { return m_simulatedElapsedMs; }
+    [[nodiscard]] double simulatedElapsedMs() const { return m_steps.simulatedElapsedMs(); }
     [[nodiscard]] const std::vector<KartSample>& samples() const { return m_samples; }
     /// A result is pending and not yet delivered.
     [[nodiscard]] bool finishing() const { return m_pendingResult.has_value() && !m_completionDelivered; }
@@ -88,10 +89,7 @@ private:
     double m_nextHudElapsedMs = 0.0;
     double m_nextCheckpoint = 0.25;
     std::string m_currentSegmentId;
-    double m_simulatedElapsedMs = 0.0;
-    double m_accumulatorMs = 0.0;
-    double m_lastFrameAt = 0.0;
-    bool m_playedLastFrame = false;
+    FixedStepLoop m_steps;
     double m_now = 0.0;
     double m_finishStartedAt = 0.0;
     std::optional<GameResult> m_pendingResult;

@@ -1,5 +1,6 @@
 #include "games/kart_racing/KartReplayPlayer.h"
 
+#include "games/shared/PayloadFields.h"
 #include "replay/ReplaySampling.h"
 #include "training/JsonNumber.h"
 #include "training/TrainingError.h"
@@ -20,28 +21,6 @@ constexpr std::array<std::string_view, 16> kKartEventTypes {"kart-start", "track
     "obstacle-spawn", "item-spawn", "coin-collected", "shield-consumed", "obstacle-hit", "item-collected",
     "shield-activated", "boost-start", "boost-end", "checkpoint", "pause", "resume", "kart-complete"};
 
-bool nonEmptyText(const Json& payload, const char* name)
-{
-    const Json* field = findField(payload, name);
-    return field != nullptr && field->is_string() && !field->get_ref<const std::string&>().empty();
-}
-
-bool finite(const Json& payload, const char* name)
-{
-    return finiteField(payload, name).has_value();
-}
-
-std::string text(const Json& payload, const char* name)
-{
-    const Json* field = findField(payload, name);
-    return field != nullptr && field->is_string() ? field->get<std::string>() : std::string();
-}
-
-double numberOr(const Json& payload, const char* name, double fallback)
-{
-    return finiteField(payload, name).value_or(fallback);
-}
-
 /// Whether some time of the sorted `ends` lies within from..to (both inclusive).
 bool anyWithin(const std::vector<double>& ends, double from, double to)
 {
@@ -61,10 +40,10 @@ bool activeAt(const std::vector<double>& starts, const std::vector<double>& ends
 
 template <typename Entity> void fillSpawn(Entity& entity, const Json& payload)
 {
-    entity.id = text(payload, "id");
-    entity.distance = numberOr(payload, "distance", 0.0);
-    entity.lateral = numberOr(payload, "lateral", 0.0);
-    entity.radius = numberOr(payload, "radius", entity.radius);
+    entity.id = textField(payload, "id");
+    entity.distance = numberField(payload, "distance", 0.0);
+    entity.lateral = numberField(payload, "lateral", 0.0);
+    entity.radius = numberField(payload, "radius", entity.radius);
     entity.active = true;
 }
 
@@ -95,22 +74,24 @@ bool isValidKartEvent(const ReplayEvent& event)
     }
     const Json& payload = *event.payload;
     if (type == "kart-start") {
-        return finiteField(payload, "version") == 1.0 && finite(payload, "lateral")
-            && finite(payload, "speed") && finite(payload, "seed");
+        return finiteField(payload, "version") == 1.0 && hasFiniteNumber(payload, "lateral")
+            && hasFiniteNumber(payload, "speed") && hasFiniteNumber(payload, "seed");
     }
     if (type == "coin-spawn" || type == "obstacle-spawn" || type == "item-spawn") {
-        return nonEmptyText(payload, "id") && finite(payload, "distance") && finite(payload, "lateral")
-            && finite(payload, "radius") && nonEmptyText(payload, "kind");
+        return hasNonEmptyText(payload, "id") && hasFiniteNumber(payload, "distance")
+            && hasFiniteNumber(payload, "lateral") && hasFiniteNumber(payload, "radius")
+            && hasNonEmptyText(payload, "kind");
     }
     if (type == "obstacle-hit") {
         const Json* slowdown = findField(payload, "slowdownApplied");
-        return nonEmptyText(payload, "id") && slowdown != nullptr && slowdown->is_boolean();
+        return hasNonEmptyText(payload, "id") && slowdown != nullptr && slowdown->is_boolean();
     }
     if (type == "kart-complete") {
-        const std::string reason = text(payload, "reason");
-        return (reason == "finish-line" || reason == "max-duration") && finite(payload, "distance");
+        const std::string reason = textField(payload, "reason");
+        return (reason == "finish-line" || reason == "max-duration") && hasFiniteNumber(payload, "distance");
     }
-    return nonEmptyText(payload, "id") || nonEmptyText(payload, "segmentId") || finite(payload, "distance");
+    return hasNonEmptyText(payload, "id") || hasNonEmptyText(payload, "segmentId")
+        || hasFiniteNumber(payload, "distance");
 }
 
 KartReplayPlayer::KartReplayPlayer()
@@ -166,22 +147,22 @@ void KartReplayPlayer::collectEntities()
         if (type == "coin-spawn") {
             Timed<KartCoin>& coin = m_coins.emplace_back(Timed<KartCoin> {{}, at, std::nullopt});
             fillSpawn(coin.entity, payload);
-            coin.entity.patternType = text(payload, "kind");
+            coin.entity.patternType = textField(payload, "kind");
         } else if (type == "obstacle-spawn") {
             Timed<KartObstacle>& obstacle
                 = m_obstacles.emplace_back(Timed<KartObstacle> {{}, at, std::nullopt});
             fillSpawn(obstacle.entity, payload);
-            obstacle.entity.obstacleType = text(payload, "kind");
+            obstacle.entity.obstacleType = textField(payload, "kind");
         } else if (type == "item-spawn") {
             Timed<KartItem>& item = m_items.emplace_back(Timed<KartItem> {{}, at, std::nullopt});
             fillSpawn(item.entity, payload);
-            item.entity.itemType = text(payload, "kind");
+            item.entity.itemType = textField(payload, "kind");
         } else if (type == "coin-collected") {
-            mark(m_coins, text(payload, "id"), at);
+            mark(m_coins, textField(payload, "id"), at);
         } else if (type == "item-collected") {
-            mark(m_items, text(payload, "id"), at);
+            mark(m_items, textField(payload, "id"), at);
         } else if (type == "obstacle-hit") {
-            mark(m_obstacles, text(payload, "id"), at);
+            mark(m_obstacles, textField(payload, "id"), at);
             if (payload.at("slowdownApplied").get<bool>()) {
                 m_slowdownHits.push_back(at);
             }
@@ -216,8 +197,8 @@ KartEffects KartReplayPlayer::effectsAt(double u) const
 void KartReplayPlayer::resimulate(const ReplayRecord& replay, const ReplayEvent& start)
 {
     KartState kart;
-    kart.lateral = numberOr(*start.payload, "lateral", 0.0);
-    kart.speed = numberOr(*start.payload, "speed", m_config.cruiseSpeed);
+    kart.lateral = numberField(*start.payload, "lateral", 0.0);
+    kart.speed = numberField(*start.payload, "speed", m_config.cruiseSpeed);
     m_frames.push_back({0.0, kart});
 
     const double duration = static_cast<double>(std::max<std::int64_t>(0, replay.durationMs));
@@ -229,13 +210,7 @@ void KartReplayPlayer::resimulate(const ReplayRecord& replay, const ReplayEvent&
             break;
         }
         const double u = std::min(duration, c);
-        const std::optional<ReplaySample> sample = sampleAt(m_samples, u);
-        GameInput input;
-        input.x = sample ? sample->x : 0.0;
-        input.y = sample ? sample->y : 0.0;
-        input.connected = true;
-        input.calibrated = true;
-        kart = stepKart(kart, input, m_track, m_config, s / 1000.0, effectsAt(u));
+        kart = stepKart(kart, recordedInputAt(m_samples, u), m_track, m_config, s / 1000.0, effectsAt(u));
         m_frames.push_back({u, kart});
         if (u >= duration) {
             break;
@@ -286,11 +261,7 @@ KartSceneState KartReplayPlayer::sceneStateAt(double t, KartReplayEntities& enti
     state.obstacles = entities.obstacles;
     state.items = entities.items;
     state.kart = frame != nullptr ? frame->kart : initialKartState(m_config);
-    const std::optional<ReplaySample> sample = sampleAt(m_samples, t);
-    state.gameInput.x = sample ? sample->x : 0.0;
-    state.gameInput.y = sample ? sample->y : 0.0;
-    state.gameInput.connected = true;
-    state.gameInput.calibrated = true;
+    state.gameInput = recordedInputAt(m_samples, t);
     state.elapsedMs = t;
     state.countdownRemainingMs = 0.0;
     const double progress = state.kart.distance / m_config.trackLength;

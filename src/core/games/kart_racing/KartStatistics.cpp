@@ -1,5 +1,6 @@
 #include "games/kart_racing/KartStatistics.h"
 
+#include "games/shared/InputActivity.h"
 #include "training/JsonNumber.h"
 #include "training/TrainingFormat.h"
 
@@ -12,16 +13,6 @@ namespace {
 
 constexpr double kMaxSpeedRatio = 1.12;
 
-double share(int count, int n)
-{
-    return n > 0 ? static_cast<double>(count) / n : 0.0;
-}
-
-double balance(int a, int b)
-{
-    return a + b == 0 ? 0.0 : 1.0 - static_cast<double>(std::abs(a - b)) / (a + b);
-}
-
 bool isFinite(const KartSample& sample)
 {
     return std::isfinite(sample.x) && std::isfinite(sample.y) && std::isfinite(sample.speedRatio)
@@ -32,30 +23,14 @@ bool isFinite(const KartSample& sample)
 
 GameResult kartResult(const KartFinish& finish, std::span<const KartSample> samples, const KartConfig& config)
 {
-    const double threshold = std::max(0.0, config.movementThreshold);
-    int n = 0;
-    int left = 0;
-    int right = 0;
-    int forward = 0;
-    int backward = 0;
-    int active = 0;
+    InputActivity activity;
     double speedSum = 0.0;
     double speedMax = 0.0;
-    double magnitudeSum = 0.0;
-    double magnitudeMax = 0.0;
     for (const KartSample& sample : samples) {
         if (!isFinite(sample)) {
             continue;
         }
-        ++n;
-        left += sample.x < -threshold ? 1 : 0;
-        right += sample.x > threshold ? 1 : 0;
-        forward += sample.y > threshold ? 1 : 0;
-        backward += sample.y < -threshold ? 1 : 0;
-        const double magnitude = std::hypot(sample.x, sample.y);
-        active += magnitude > threshold ? 1 : 0;
-        magnitudeSum += magnitude;
-        magnitudeMax = std::max(magnitudeMax, magnitude);
+        activity.add(sample.x, sample.y, std::hypot(sample.x, sample.y), config.movementThreshold);
         const double ratio = clamp(sample.speedRatio, 0.0, kMaxSpeedRatio);
         speedSum += ratio;
         speedMax = std::max(speedMax, ratio);
@@ -78,19 +53,21 @@ GameResult kartResult(const KartFinish& finish, std::span<const KartSample> samp
     result["spawnedObstacles"] = spawned;
     result["collisionCount"] = collisions;
     result["avoidedObstacles"] = std::max(0, spawned - collisions);
+    const int n = activity.samples;
     result["averageSpeedRatio"] = jsonNumber(n > 0 ? speedSum / n : 0.0);
     result["maxSpeedRatio"] = jsonNumber(speedMax);
-    result["accelerationParticipation"] = jsonNumber(share(forward, n));
-    result["brakingParticipation"] = jsonNumber(share(backward, n));
-    result["activeMovementRatio"] = jsonNumber(share(active, n));
-    result["leftActivity"] = jsonNumber(share(left, n));
-    result["rightActivity"] = jsonNumber(share(right, n));
-    result["forwardActivity"] = jsonNumber(share(forward, n));
-    result["backwardActivity"] = jsonNumber(share(backward, n));
-    result["horizontalMovementBalance"] = jsonNumber(balance(left, right));
-    result["verticalMovementBalance"] = jsonNumber(balance(forward, backward));
-    result["averageInputMagnitude"] = jsonNumber(n > 0 ? magnitudeSum / n : 0.0);
-    result["maxInputMagnitude"] = jsonNumber(magnitudeMax);
+    result["accelerationParticipation"] = jsonNumber(activity.share(activity.forward));
+    result["brakingParticipation"] = jsonNumber(activity.share(activity.backward));
+    result["activeMovementRatio"] = jsonNumber(activity.share(activity.active));
+    result["leftActivity"] = jsonNumber(activity.share(activity.left));
+    result["rightActivity"] = jsonNumber(activity.share(activity.right));
+    result["forwardActivity"] = jsonNumber(activity.share(activity.forward));
+    result["backwardActivity"] = jsonNumber(activity.share(activity.backward));
+    result["horizontalMovementBalance"] = jsonNumber(InputActivity::balance(activity.left, activity.right));
+    result["verticalMovementBalance"]
+        = jsonNumber(InputActivity::balance(activity.forward, activity.backward));
+    result["averageInputMagnitude"] = jsonNumber(activity.averageMagnitude());
+    result["maxInputMagnitude"] = jsonNumber(activity.magnitudeMax);
     return result;
 }
 

@@ -34,7 +34,11 @@ TEST(GameRegistryTest, FindsRegisteredGamesOnly)
     ASSERT_NE(kart, nullptr);
     EXPECT_EQ(kart->definition().name, "欢乐卡丁车");
     EXPECT_EQ(kart->definition().renderer, kSceneRendererTag);
-    EXPECT_EQ(registry.findGame("river-drift"), nullptr);
+    const GameDefinition* river = registry.findGame("river-drift");
+    ASSERT_NE(river, nullptr);
+    EXPECT_EQ(river->definition().name, "森林溪谷漂流");
+    EXPECT_EQ(river->definition().renderer, kSceneRendererTag);
+    EXPECT_EQ(registry.findGame("snake"), nullptr);
     EXPECT_EQ(registry.findGame(""), nullptr);
 }
 

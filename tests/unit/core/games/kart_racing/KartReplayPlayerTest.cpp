@@ -217,7 +217,7 @@ TEST(KartReplayPlayerTest, ReSimulationFollowsTheLiveRun)
     double worstDistance = 0.0;
     double worstLateral = 0.0;
     for (std::size_t i = 0; i < driver.events.size(); ++i) {
-        const KartState& live = driver.eventKarts[i];
+        const KartState& live = driver.eventStates[i];
         const KartState& replayed = player.frameAt(std::round(driver.events[i].elapsedMs))->kart;
         worstDistance = std::max(worstDistance, std::fabs(live.distance - replayed.distance));
         worstLateral = std::max(worstLateral, std::fabs(live.lateral - replayed.lateral));

@@ -12,9 +12,9 @@ class SceneSprite;
 
 /// A fixed set of sprites, created hidden, bound to entity ids while they are drawn. An entity without a
 /// free sprite is simply not drawn that frame.
-class KartSpritePool {
+class SpritePool {
 public:
-    KartSpritePool(SceneContainer& layer, std::size_t size);
+    SpritePool(SceneContainer& layer, std::size_t size);
 
     /// Starts a frame: nothing drawn yet.
     void beginFrame();

@@ -1,4 +1,4 @@
-#include "scene/kart_racing/KartSpritePool.h"
+#include "scene/shared/SpritePool.h"
 
 #include "scene/render/SceneContainer.h"
 #include "scene/render/SceneSprite.h"
@@ -7,7 +7,7 @@
 
 namespace corvanta {
 
-KartSpritePool::KartSpritePool(SceneContainer& layer, std::size_t size)
+SpritePool::SpritePool(SceneContainer& layer, std::size_t size)
     : m_slots(size)
 {
     for (Slot& slot : m_slots) {
@@ -16,14 +16,14 @@ KartSpritePool::KartSpritePool(SceneContainer& layer, std::size_t size)
     }
 }
 
-void KartSpritePool::beginFrame()
+void SpritePool::beginFrame()
 {
     for (Slot& slot : m_slots) {
         slot.drawn = false;
     }
 }
 
-SceneSprite* KartSpritePool::acquire(std::string_view id)
+SceneSprite* SpritePool::acquire(std::string_view id)
 {
     auto found = std::find_if(
         m_slots.begin(), m_slots.end(), [id](const Slot& slot) { return slot.bound && slot.id == id; });
@@ -41,7 +41,7 @@ SceneSprite* KartSpritePool::acquire(std::string_view id)
     return found->sprite;
 }
 
-void KartSpritePool::releaseMissing()
+void SpritePool::releaseMissing()
 {
     for (Slot& slot : m_slots) {
         if (slot.bound && !slot.drawn) {
@@ -52,7 +52,7 @@ void KartSpritePool::releaseMissing()
     }
 }
 
-std::size_t KartSpritePool::boundCount() const
+std::size_t SpritePool::boundCount() const
 {
     return static_cast<std::size_t>(
         std::count_if(m_slots.begin(), m_slots.end(), [](const Slot& slot) { return slot.bound; }));

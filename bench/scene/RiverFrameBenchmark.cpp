@@ -1,0 +1,114 @@
+// One river drift scene frame at 1440 × 900: the scene's nodes brought up to date and rasterised
+// offscreen, as the surface does each window frame.
+#include "BenchApplication.h"
+#include "games/river_drift/RiverDriftGame.h"
+#include "scene/render/SceneRenderer.h"
+#include "scene/river_drift/RiverGameScene.h"
+#include "scene/river_drift/RiverScene.h"
+#include "scene/training/GameScene.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace corvanta {
+namespace {
+
+const QSizeF kScreen = kBenchScreen;
+
+/// Every coin and obstacle slot in view (16 coins, 12 obstacles, a third of them hit), a winding river,
+/// wakes and a splash flying: the heaviest frame the live scene draws.
+void riverSceneFullRiver(benchmark::State& state)
+{
+    ensureApplication();
+    const double resolution = static_cast<double>(state.range(0));
+    const RiverConfig config;
+    RiverWorld world(config);
+    world.reset(7.0, {});
+    std::vector<RiverCoin> coins(16);
+    std::vector<RiverObstacle> obstacles(12);
+    const char* kinds[] = {"rock", "stump", "crate", "weed"};
+    for (int i = 0; i < 16; ++i) {
+        coins[static_cast<std::size_t>(i)] = {"coin-" + std::to_string(i), 0.35 + 0.1 * (i % 4),
+            -0.05 + 0.07 * i, 0.026, "pattern-0", "straight", true};
+    }
+    for (int i = 0; i < 12; ++i) {
+        obstacles[static_cast<std::size_t>(i)] = {"obstacle-" + std::to_string(i), 0.3 + 0.13 * (i % 4),
+            -0.08 + 0.095 * i, 0.048, kinds[i % 4], true, i % 3 == 0};
+    }
+    RiverSceneState frame;
+    frame.segments = world.segments();
+    frame.coins = coins;
+    frame.obstacles = obstacles;
+    frame.boat = {0.55, 0.7, 0.2, -0.05};
+    frame.gameInput = {0.5, 0.3, true, true, 0.0};
+    frame.state = SessionState::Playing;
+
+    SceneRenderer renderer(sceneBackground("river-drift"));
+    RiverScene scene(renderer.stage(), config);
+    scene.render(frame, kScreen, resolution);
+    QImage image;
+    double t = 0.0;
+    for (auto _ : state) {
+        frame.elapsedMs = t;
+        t += 1000.0 / 60.0;
+        if (static_cast<int>(t / 140.0) != static_cast<int>((t - 1000.0 / 60.0) / 140.0)) {
+            scene.spawnWake(frame.boat.x, frame.boat.y);
+        }
+        if (static_cast<int>(t / 1000.0) != static_cast<int>((t - 1000.0 / 60.0) / 1000.0)) {
+            scene.spawnHitSplash(0.5, 0.6, t);
+        }
+        scene.updateParticles(1.0 / 60.0);
+        scene.render(frame, kScreen, resolution);
+        renderer.renderInto(image, kScreen, resolution);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(riverSceneFullRiver)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.3)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+/// The live game's whole frame: simulation update, scene update and rasterisation, steered by the
+/// guidance; it must stay well inside 16.7 ms for 60 frames per second.
+void riverLiveFrame(benchmark::State& state)
+{
+    ensureApplication();
+    bool finished = false;
+    GameHooks hooks;
+    hooks.onCompleted = [&](const GameResult&) { finished = true; };
+    auto game = std::make_unique<RiverDriftGame>(RiverConfig {}, hooks, [] { return 5U; });
+    SceneRenderer renderer(sceneBackground("river-drift"));
+    auto scene = std::make_unique<RiverGameScene>(renderer.stage(), *game);
+    double now = 0.0;
+    auto begin = [&] {
+        game->setInput({0.0, 0.0, true, true, now}, now);
+        game->start(now);
+        now += 3000.0;
+        game->update(now);
+        finished = false;
+    };
+    begin();
+    QImage image;
+    for (auto _ : state) {
+        if (finished) {
+            begin();
+        }
+        const OptionalWristGuidance wish = game->guidance(now);
+        game->setInput({wish ? wish->x : 0.0, wish ? wish->y : 0.0, true, true, now}, now);
+        now += 1000.0 / 60.0;
+        game->update(now);
+        scene->render(now, kScreen, 1.0);
+        renderer.renderInto(image, kScreen, 1.0);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(riverLiveFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+} // namespace corvanta

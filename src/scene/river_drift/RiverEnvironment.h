@@ -1,0 +1,56 @@
+#pragma once
+
+#include "games/river_drift/RiverConfig.h"
+#include "games/river_drift/RiverWorld.h"
+#include "scene/river_drift/RiverViewport.h"
+
+#include <QSizeF>
+
+#include <span>
+#include <vector>
+
+namespace corvanta {
+
+class SceneContainer;
+class SceneGraphics;
+class SceneSprite;
+
+/// Grass, the winding river with its banks, drifting water lines and the bank decorations: what both
+/// river scenes draw under their objects. The nodes are added to `layer` in drawing order.
+class RiverEnvironment {
+public:
+    RiverEnvironment(SceneContainer& layer, const RiverConfig& config);
+
+    /// `resolution` is the device pixels per logical pixel the cached grass is drawn at.
+    void render(const RiverViewport& viewport, std::span<const RiverSegment> segments, double elapsedMs,
+        double resolution);
+    void setVisible(bool visible);
+
+    /// Decoration pairs, one per segment slot; visible while their segment overlaps the view.
+    [[nodiscard]] std::size_t visibleDecorations() const;
+
+private:
+    struct Decoration {
+        SceneContainer* pair = nullptr;
+        SceneContainer* left = nullptr;
+        SceneContainer* right = nullptr;
+    };
+
+    void drawRiver(const RiverViewport& viewport, std::span<const RiverSegment> segments, double resolution);
+    void drawWaterLines(
+        const RiverViewport& viewport, std::span<const RiverSegment> segments, double elapsedMs);
+    void drawDecorations(const RiverViewport& viewport, std::span<const RiverSegment> segments);
+
+    double m_riverWidthRatio;
+    /// The water's gradient only changes with the screen: drawn once per size and blitted.
+    SceneSprite& m_water;
+    QSizeF m_waterSize;
+    double m_waterResolution = 0.0;
+    SceneGraphics& m_background;
+    SceneGraphics& m_banks;
+    SceneGraphics& m_waterLines;
+    SceneContainer& m_decorationLayer;
+    std::vector<Decoration> m_decorations;
+};
+
+} // namespace corvanta
