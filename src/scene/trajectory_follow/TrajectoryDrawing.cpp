@@ -6,12 +6,6 @@
 
 namespace corvanta {
 
-QColor withAlpha(QColor color, double alpha)
-{
-    color.setAlphaF(static_cast<float>(alpha));
-    return color;
-}
-
 void strokePolyline(SceneGraphics& graphics, std::span<const ScreenPoint> points, const SceneStroke& stroke)
 {
     if (points.size() < 2)

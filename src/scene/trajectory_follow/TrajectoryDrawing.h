@@ -2,6 +2,7 @@
 
 #include "games/InteractionLayout.h"
 #include "scene/render/SceneGraphics.h"
+#include "scene/shared/SceneColours.h"
 
 #include <QColor>
 
@@ -21,9 +22,6 @@ inline const QColor kOffTrack(0xfc, 0x81, 0x81);
 } // namespace trajectory_colors
 
 inline constexpr double kGuideRingWidth = 5.0;
-
-/// `color` at `alpha`.
-QColor withAlpha(QColor color, double alpha);
 
 /// Adds an open polyline through `points` to `graphics` and strokes it with bevel joins; fewer than two
 /// points add nothing.
