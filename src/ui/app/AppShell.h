@@ -3,6 +3,7 @@
 #include "CalibrationHub.h"
 #include "DeviceConnectionHub.h"
 #include "DeviceViewModel.h"
+#include "GameSelectViewModel.h"
 #include "InitialRangePromptController.h"
 #include "TabBarModel.h"
 
@@ -33,6 +34,7 @@ class AppShell : public QObject {
     Q_PROPERTY(corvanta::InitialRangePromptController* prompt READ prompt CONSTANT)
     Q_PROPERTY(corvanta::CalibrationHub* calibrationHub READ calibrationHub CONSTANT)
     Q_PROPERTY(corvanta::DeviceViewModel* deviceView READ deviceView CONSTANT)
+    Q_PROPERTY(corvanta::GameSelectViewModel* gameSelect READ gameSelect CONSTANT)
     Q_PROPERTY(bool demo READ demo CONSTANT)
 
 public:
@@ -45,6 +47,7 @@ public:
         bool demo = false;
         CalibrationHub* calibrationHub = nullptr;
         DeviceViewModel* deviceView = nullptr;
+        GameSelectViewModel* gameSelect = nullptr;
     };
 
     explicit AppShell(Parts parts, QObject* parent = nullptr);
@@ -59,6 +62,7 @@ public:
     [[nodiscard]] DeviceConnectionHub* connectionHub() const { return m_parts.connectionHub; }
     [[nodiscard]] InitialRangePromptController* prompt() const { return m_parts.prompt; }
     [[nodiscard]] DeviceViewModel* deviceView() const { return m_parts.deviceView; }
+    [[nodiscard]] GameSelectViewModel* gameSelect() const { return m_parts.gameSelect; }
     [[nodiscard]] bool demo() const { return m_parts.demo; }
     [[nodiscard]] CalibrationHub* calibrationHub() const { return m_parts.calibrationHub; }
 

@@ -9,6 +9,7 @@ Q_IMPORT_QML_PLUGIN(Corvanta_ThemePlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_ControlsPlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_DevicesPlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_ProfilePlugin)
+Q_IMPORT_QML_PLUGIN(Corvanta_TrainingPlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_AppPlugin)
 
 namespace corvanta {
@@ -25,8 +26,12 @@ ApplicationUi::ApplicationUi(ApplicationServices& services, Delay& delay, Clock&
     , m_deviceView(std::make_unique<DeviceViewModel>(DeviceViewModel::Services {m_port, services.workflow(),
           services.deviceCatalog(), services.deviceLibrary(), services.boundDevice(), delay,
           [&router = services.router()](const QString& path) { router.push(path); }}))
-    , m_shell(std::make_unique<AppShell>(AppShell::Parts {&services.router(), &services.bootstrap(),
-          m_tabs.get(), m_hub.get(), m_prompt.get(), demo, m_calibrationHub.get(), m_deviceView.get()}))
+    , m_gameSelect(std::make_unique<GameSelectViewModel>(GameSelectViewModel::Services {m_port,
+          services.deviceCatalog(), services.boundDevice(), services.router(),
+          [&profile = services.motionProfile()] { return profile.hasMeasuredRange(); }}))
+    , m_shell(std::make_unique<AppShell>(
+          AppShell::Parts {&services.router(), &services.bootstrap(), m_tabs.get(), m_hub.get(),
+              m_prompt.get(), demo, m_calibrationHub.get(), m_deviceView.get(), m_gameSelect.get()}))
 {
 }
 

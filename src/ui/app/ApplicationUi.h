@@ -4,6 +4,7 @@
 #include "CalibrationHub.h"
 #include "DeviceConnectionHub.h"
 #include "DeviceViewModel.h"
+#include "GameSelectViewModel.h"
 #include "InitialRangePromptController.h"
 #include "ServiceDeviceConnectionPort.h"
 #include "TabBarModel.h"
@@ -51,6 +52,7 @@ private:
     std::unique_ptr<InitialRangePromptController> m_prompt;
     std::unique_ptr<CalibrationHub> m_calibrationHub;
     std::unique_ptr<DeviceViewModel> m_deviceView;
+    std::unique_ptr<GameSelectViewModel> m_gameSelect;
     std::unique_ptr<AppShell> m_shell;
     // Declared last so it goes first: its items hold view-models subscribed to the parts above.
     QQmlApplicationEngine m_engine;

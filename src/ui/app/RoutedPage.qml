@@ -2,6 +2,7 @@ import QtQuick
 import Corvanta.App
 import Corvanta.Profile
 import Corvanta.Devices
+import Corvanta.Training
 
 // The page of the current route. A built page adds its entry to `pages` and its component below;
 // routes whose page is not built yet keep the placeholder. Pages get what they bind to from the shell
@@ -17,6 +18,7 @@ Item {
     /// The built pages by the route's page name.
     readonly property var pages: ({
             "DeviceView": deviceView,
+            "GameSelectView": gameSelect,
             "RomCalibrationView": romCalibration
         })
 
@@ -57,6 +59,15 @@ Item {
             bottomSpace: host.bottomSpace
             // Its dialogs keep the first-run prompt out of the way, as the switch dialog does.
             onOverlayOpenChanged: host.shell.prompt.blockingOverlayVisible = overlayOpen
+        }
+    }
+
+    Component {
+        id: gameSelect
+
+        GameSelectView {
+            model: host.shell.gameSelect
+            bottomSpace: host.bottomSpace
         }
     }
     // qmllint enable unqualified
