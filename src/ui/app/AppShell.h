@@ -6,6 +6,7 @@
 #include "GameSelectViewModel.h"
 #include "InitialRangePromptController.h"
 #include "TabBarModel.h"
+#include "TrainingHub.h"
 
 #include <QObject>
 #include <QString>
@@ -35,6 +36,7 @@ class AppShell : public QObject {
     Q_PROPERTY(corvanta::CalibrationHub* calibrationHub READ calibrationHub CONSTANT)
     Q_PROPERTY(corvanta::DeviceViewModel* deviceView READ deviceView CONSTANT)
     Q_PROPERTY(corvanta::GameSelectViewModel* gameSelect READ gameSelect CONSTANT)
+    Q_PROPERTY(corvanta::TrainingHub* training READ training CONSTANT)
     Q_PROPERTY(bool demo READ demo CONSTANT)
 
 public:
@@ -48,6 +50,7 @@ public:
         CalibrationHub* calibrationHub = nullptr;
         DeviceViewModel* deviceView = nullptr;
         GameSelectViewModel* gameSelect = nullptr;
+        TrainingHub* training = nullptr;
     };
 
     explicit AppShell(Parts parts, QObject* parent = nullptr);
@@ -63,6 +66,7 @@ public:
     [[nodiscard]] InitialRangePromptController* prompt() const { return m_parts.prompt; }
     [[nodiscard]] DeviceViewModel* deviceView() const { return m_parts.deviceView; }
     [[nodiscard]] GameSelectViewModel* gameSelect() const { return m_parts.gameSelect; }
+    [[nodiscard]] TrainingHub* training() const { return m_parts.training; }
     [[nodiscard]] bool demo() const { return m_parts.demo; }
     [[nodiscard]] CalibrationHub* calibrationHub() const { return m_parts.calibrationHub; }
 

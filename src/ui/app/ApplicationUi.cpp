@@ -1,8 +1,11 @@
 #include "ApplicationUi.h"
 
 #include "app/ApplicationServices.h"
+#include "games/BuiltinGames.h"
 
 #include <QQmlExtensionPlugin>
+
+#include <stdexcept>
 
 // The QML modules are static libraries; their plugins must be pulled into the binary explicitly.
 Q_IMPORT_QML_PLUGIN(Corvanta_ThemePlugin)
@@ -29,9 +32,17 @@ ApplicationUi::ApplicationUi(ApplicationServices& services, Delay& delay, Clock&
     , m_gameSelect(std::make_unique<GameSelectViewModel>(GameSelectViewModel::Services {m_port,
           services.deviceCatalog(), services.boundDevice(), services.router(),
           [&profile = services.motionProfile()] { return profile.hasMeasuredRange(); }}))
-    , m_shell(std::make_unique<AppShell>(
-          AppShell::Parts {&services.router(), &services.bootstrap(), m_tabs.get(), m_hub.get(),
-              m_prompt.get(), demo, m_calibrationHub.get(), m_deviceView.get(), m_gameSelect.get()}))
+    , m_registry(makeBuiltinGameRegistry())
+    , m_training(std::make_unique<TrainingHub>(TrainingHub::Parts {&services.sensor(), &services.workflow(),
+          &m_registry, &services.installGuard(), &services.activityMonitor(), &services.trainingMode(),
+          &services.router(), &services.guidance(), &clock,
+          [](CompletedTraining) -> QCoro::Task<> {
+              throw std::runtime_error("历史记录尚未接入");
+              co_return;
+          }}))
+    , m_shell(std::make_unique<AppShell>(AppShell::Parts {&services.router(), &services.bootstrap(),
+          m_tabs.get(), m_hub.get(), m_prompt.get(), demo, m_calibrationHub.get(), m_deviceView.get(),
+          m_gameSelect.get(), m_training.get()}))
 {
 }
 

@@ -8,6 +8,8 @@
 #include "InitialRangePromptController.h"
 #include "ServiceDeviceConnectionPort.h"
 #include "TabBarModel.h"
+#include "TrainingHub.h"
+#include "training/GameRegistry.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -53,6 +55,8 @@ private:
     std::unique_ptr<CalibrationHub> m_calibrationHub;
     std::unique_ptr<DeviceViewModel> m_deviceView;
     std::unique_ptr<GameSelectViewModel> m_gameSelect;
+    GameRegistry m_registry;
+    std::unique_ptr<TrainingHub> m_training;
     std::unique_ptr<AppShell> m_shell;
     // Declared last so it goes first: its items hold view-models subscribed to the parts above.
     QQmlApplicationEngine m_engine;

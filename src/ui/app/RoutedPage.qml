@@ -19,6 +19,7 @@ Item {
     readonly property var pages: ({
             "DeviceView": deviceView,
             "GameSelectView": gameSelect,
+            "TrainingView": training,
             "RomCalibrationView": romCalibration
         })
 
@@ -68,6 +69,16 @@ Item {
         GameSelectView {
             model: host.shell.gameSelect
             bottomSpace: host.bottomSpace
+        }
+    }
+
+    Component {
+        id: training
+
+        TrainingView {
+            hub: host.shell.training
+            calibrationHub: host.shell.calibrationHub
+            viewportHeight: host.viewportHeight
         }
     }
     // qmllint enable unqualified
