@@ -95,6 +95,12 @@ void AppHarness::start(const QString& address)
     window->requestActivate();
     m_services->router().push(address);
     advance(std::chrono::milliseconds {0});
+    // The report service's start-up step reads its queue on a worker thread, outside virtual time.
+    if (!QTest::qWaitFor(
+            [this] { return m_services->bootstrap().isSettled() || m_services->reports().isInitialized(); },
+            10000))
+        ADD_FAILURE() << "the report service did not initialise";
+    advance(std::chrono::milliseconds {0});
 }
 
 void AppHarness::advance(std::chrono::milliseconds span)

@@ -2,6 +2,8 @@
 #include "AppHarness.h"
 #include "TrainingViewModel.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace corvanta {
@@ -68,13 +70,37 @@ TEST_F(TrainingUi, AnAutoplayedSessionPlaysToItsEndAndIsHandedOverForSaving)
     EXPECT_EQ(training(*app).gameState(), QStringLiteral("playing"));
     EXPECT_EQ(app->text(QStringLiteral("pauseButton")), QStringLiteral("暂停"));
 
-    for (int i = 0; i < 130 && training(*app).gameState() == QStringLiteral("playing"); ++i)
+    // About a minute of play; the page leaves for the result as soon as the record is stored.
+    const auto onTrainingPage
+        = [this] { return app->services().router().path() != QStringLiteral("/result"); };
+    for (int i = 0; i < 130 && onTrainingPage() && training(*app).gameState() == QStringLiteral("playing");
+         ++i)
         play(*app, 1000ms);
-    EXPECT_EQ(training(*app).gameState(), QStringLiteral("completed"));
-    play(*app, 100ms);
-    EXPECT_TRUE(app->text(QStringLiteral("trainingError"))
-                    .startsWith(QStringLiteral("训练已完成，但保存历史失败：")));
-    EXPECT_EQ(app->services().router().path(), QStringLiteral("/training/target-reach"));
+    // The record store answers from its worker thread, outside virtual time.
+    ASSERT_TRUE(QTest::qWaitFor([this] {
+        app->advance(kFrame);
+        return app->services().router().path() == QStringLiteral("/result");
+    }));
+
+    const auto record = app->services().lastCompletedRecord().record();
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->at("gameId"), "target-reach");
+    EXPECT_EQ(record->at("device").at("modelName"), "灵腕训练手环");
+    EXPECT_GT(record->at("replay").at("samples").size(), 100U);
+    EXPECT_EQ(record->at("result").at("totalTargets"), 20);
+    EXPECT_GT(record->at("result").at("successTargets").get<int>(), 10);
+    ASSERT_TRUE(QTest::qWaitFor([this] {
+        app->advance(kFrame);
+        return app->services().reports().pendingCount() == 1;
+    }));
+
+    AccessibleDriver driver(app->window());
+    EXPECT_TRUE(driver.has(QStringLiteral("四方挥腕挑战")));
+    EXPECT_TRUE(driver.has(QStringLiteral("设备：灵腕训练手环")));
+    EXPECT_TRUE(driver.has(QStringLiteral("有效训练时长")));
+    app->saveScreenshot(QStringLiteral("training-result"));
+    ASSERT_TRUE(driver.press(QStringLiteral("返回训练选择")));
+    EXPECT_EQ(app->services().router().path(), QStringLiteral("/games"));
 }
 
 TEST_F(TrainingUi, ADisconnectDuringAManualPauseStaysPausedUntilContinue)
@@ -114,6 +140,18 @@ TEST_F(TrainingUi, EndingTheSessionLeavesForTheGameListWithoutARecord)
     app->advance(0ms);
     EXPECT_EQ(app->services().router().path(), QStringLiteral("/games"));
     EXPECT_FALSE(app->services().installGuard().reasons().contains(QStringLiteral("training")));
+}
+
+TEST(TrainingUiRoutes, TheResultPageWithoutASessionPointsToTheHistory)
+{
+    AppHarness app({});
+    app.start(QStringLiteral("/result"));
+    app.advance(100ms);
+    AccessibleDriver driver(app.window());
+    EXPECT_TRUE(driver.has(QStringLiteral("训练结果")));
+    EXPECT_TRUE(driver.has(QStringLiteral("当前会话没有可展示的结果，请从历史记录查看已保存训练。")));
+    ASSERT_TRUE(driver.press(QStringLiteral("查看历史")));
+    EXPECT_EQ(app.services().router().path(), QStringLiteral("/mine/history"));
 }
 
 TEST(TrainingUiRoutes, AnUnknownGameReturnsToTheListWithItsMessage)

@@ -38,7 +38,15 @@ ApplicationServices::ApplicationServices(Options options, Delay& delay, Clock& c
     // The library is a store of its own over the same key-value storage, created with the catalogue.
     m_deviceLibrary = std::make_unique<DeviceLibraryStore>(*m_store, clock);
     m_boundDevice = std::make_unique<BoundDevice>(*m_workflow, *m_deviceCatalog, *m_deviceLibrary);
+    m_records = std::make_unique<TrainingRecordStore>(options.dataDirectory);
+    m_reports = std::make_unique<ReportService>(
+        std::make_unique<ReportQueue>(options.dataDirectory), QStringLiteral(CORVANTA_CLIENT_VERSION), clock);
     m_installGuard = std::make_unique<InstallSafetyGuard>();
+    m_lastCompletedRecord = std::make_unique<LastCompletedRecord>();
+    m_sessionSaver = std::make_unique<CompletedSessionSaver>(
+        CompletedSessionSaver::Parts {m_records.get(), m_reports.get(), m_lastCompletedRecord.get(), &clock,
+            [profile = m_motionProfile.get()] { return toJson(profile->getCurrent()); },
+            [bound = m_boundDevice.get()] { return bound->describeBoundDeviceForRecord(); }, newRecordId});
 
     m_bootstrap = std::make_unique<ApplicationBootstrap>();
     m_router = std::make_unique<Router>(*m_bootstrap);
@@ -92,6 +100,8 @@ void ApplicationServices::defineStartUpSequence()
             library->load();
             co_return;
         });
+    m_bootstrap->addStep(QStringLiteral("report-service"),
+        [reports = m_reports.get()]() -> QCoro::Task<> { co_await reports->initialize(); });
     // Not awaited: start-up finishes while the bound sensor is still being searched for.
     m_bootstrap->addDetachedStep(QStringLiteral("startup-connect"),
         [workflow = m_workflow.get()] { QCoro::connect(workflow->startupConnect(), workflow, [] {}); });

@@ -3,14 +3,18 @@
 #include "app/ApplicationBootstrap.h"
 #include "app/Router.h"
 #include "connection/ConnectionWorkflow.h"
-#include "guidance/WristGuidanceService.h"
 #include "devices/BoundDevice.h"
 #include "devices/DeviceLibraryStore.h"
 #include "devices/DeviceModelCatalog.h"
+#include "guidance/WristGuidanceService.h"
 #include "host/AppActivityMonitor.h"
 #include "host/BackButtonController.h"
 #include "host/TrainingModeController.h"
 #include "profile/MotionProfileService.h"
+#include "records/CompletedSessionSaver.h"
+#include "records/LastCompletedRecord.h"
+#include "records/ReportService.h"
+#include "records/TrainingRecordStore.h"
 #include "sensor/SensorService.h"
 #include "storage/KeyValueStore.h"
 #include "transport/SensorTransportFactory.h"
@@ -71,7 +75,11 @@ public:
     [[nodiscard]] DeviceModelCatalog& deviceCatalog() { return *m_deviceCatalog; }
     [[nodiscard]] DeviceLibraryStore& deviceLibrary() { return *m_deviceLibrary; }
     [[nodiscard]] BoundDevice& boundDevice() { return *m_boundDevice; }
+    [[nodiscard]] TrainingRecordStore& records() { return *m_records; }
+    [[nodiscard]] ReportService& reports() { return *m_reports; }
     [[nodiscard]] InstallSafetyGuard& installGuard() { return *m_installGuard; }
+    [[nodiscard]] LastCompletedRecord& lastCompletedRecord() { return *m_lastCompletedRecord; }
+    [[nodiscard]] CompletedSessionSaver& sessionSaver() { return *m_sessionSaver; }
     [[nodiscard]] ApplicationBootstrap& bootstrap() { return *m_bootstrap; }
     [[nodiscard]] Router& router() { return *m_router; }
     /// The demo sensor's steering; empty outside the demo.
@@ -98,7 +106,11 @@ private:
     std::unique_ptr<DeviceModelCatalog> m_deviceCatalog;
     std::unique_ptr<DeviceLibraryStore> m_deviceLibrary;
     std::unique_ptr<BoundDevice> m_boundDevice;
+    std::unique_ptr<TrainingRecordStore> m_records;
+    std::unique_ptr<ReportService> m_reports;
     std::unique_ptr<InstallSafetyGuard> m_installGuard;
+    std::unique_ptr<LastCompletedRecord> m_lastCompletedRecord;
+    std::unique_ptr<CompletedSessionSaver> m_sessionSaver;
     std::unique_ptr<ApplicationBootstrap> m_bootstrap;
     std::unique_ptr<Router> m_router;
 };

@@ -5,14 +5,13 @@
 
 #include <QQmlExtensionPlugin>
 
-#include <stdexcept>
-
 // The QML modules are static libraries; their plugins must be pulled into the binary explicitly.
 Q_IMPORT_QML_PLUGIN(Corvanta_ThemePlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_ControlsPlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_DevicesPlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_ProfilePlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_TrainingPlugin)
+Q_IMPORT_QML_PLUGIN(Corvanta_RecordsPlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_AppPlugin)
 
 namespace corvanta {
@@ -33,16 +32,29 @@ ApplicationUi::ApplicationUi(ApplicationServices& services, Delay& delay, Clock&
           services.deviceCatalog(), services.boundDevice(), services.router(),
           [&profile = services.motionProfile()] { return profile.hasMeasuredRange(); }}))
     , m_registry(makeBuiltinGameRegistry())
+    , m_games(std::make_unique<GameRegistryHandle>(m_registry))
+    , m_history(std::make_unique<HistoryViewModel>(services.records(), m_registry))
     , m_training(std::make_unique<TrainingHub>(TrainingHub::Parts {&services.sensor(), &services.workflow(),
           &m_registry, &services.installGuard(), &services.activityMonitor(), &services.trainingMode(),
           &services.router(), &services.guidance(), &clock,
-          [](CompletedTraining) -> QCoro::Task<> {
-              throw std::runtime_error("历史记录尚未接入");
-              co_return;
+          [saver = &services.sessionSaver()](CompletedSession session) -> QCoro::Task<> {
+              co_await saver->saveCompletedSession(std::move(session));
           }}))
-    , m_shell(std::make_unique<AppShell>(AppShell::Parts {&services.router(), &services.bootstrap(),
-          m_tabs.get(), m_hub.get(), m_prompt.get(), demo, m_calibrationHub.get(), m_deviceView.get(),
-          m_gameSelect.get(), m_training.get()}))
+    , m_result(
+          std::make_unique<ResultViewModel>(services.lastCompletedRecord(), m_registry, services.router()))
+    , m_shell(std::make_unique<AppShell>(AppShell::Parts {.router = &services.router(),
+          .bootstrap = &services.bootstrap(),
+          .tabs = m_tabs.get(),
+          .connectionHub = m_hub.get(),
+          .prompt = m_prompt.get(),
+          .history = m_history.get(),
+          .games = m_games.get(),
+          .demo = demo,
+          .calibrationHub = m_calibrationHub.get(),
+          .deviceView = m_deviceView.get(),
+          .gameSelect = m_gameSelect.get(),
+          .training = m_training.get(),
+          .result = m_result.get()}))
 {
 }
 

@@ -12,6 +12,9 @@ ColumnLayout {
     property string title
     property int bottomSpace: Theme.tabBarHeight + 24
 
+    /// Asks the host to open another route (the placeholder of "我的" links to the history).
+    signal navigate(string address)
+
     spacing: 0
     Accessible.role: Accessible.Pane
     Accessible.name: title
@@ -20,6 +23,13 @@ ColumnLayout {
         objectName: "pageHero"
         title: page.title
         Layout.fillWidth: true
+
+        AppButton {
+            objectName: "mineHistoryLink"
+            visible: page.pageName === "MineHomeView"
+            text: "训练历史 →"
+            onClicked: page.navigate("/mine/history")
+        }
     }
 
     Item {

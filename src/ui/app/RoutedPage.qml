@@ -3,6 +3,7 @@ import Corvanta.App
 import Corvanta.Profile
 import Corvanta.Devices
 import Corvanta.Training
+import Corvanta.Records
 
 // The page of the current route. A built page adds its entry to `pages` and its component below;
 // routes whose page is not built yet keep the placeholder. Pages get what they bind to from the shell
@@ -20,7 +21,9 @@ Item {
             "DeviceView": deviceView,
             "GameSelectView": gameSelect,
             "TrainingView": training,
-            "RomCalibrationView": romCalibration
+            "ResultView": resultView,
+            "RomCalibrationView": romCalibration,
+            "HistoryView": historyPage
         })
 
     implicitHeight: page.implicitHeight
@@ -39,6 +42,16 @@ Item {
         PlaceholderView {
             pageName: host.shell.routePage
             title: host.shell.routeTitle
+            bottomSpace: host.bottomSpace
+            onNavigate: address => host.shell.navigate(address)
+        }
+    }
+    Component {
+        id: historyPage
+
+        HistoryView {
+            history: host.shell.history
+            registry: host.shell.games
             bottomSpace: host.bottomSpace
         }
     }
@@ -79,6 +92,15 @@ Item {
             hub: host.shell.training
             calibrationHub: host.shell.calibrationHub
             viewportHeight: host.viewportHeight
+        }
+    }
+
+    Component {
+        id: resultView
+
+        ResultView {
+            model: host.shell.result
+            bottomSpace: host.bottomSpace
         }
     }
     // qmllint enable unqualified

@@ -1,17 +1,13 @@
 #pragma once
 
-#include "replay/ReplayRecord.h"
-#include "training/GameResult.h"
+#include "records/TrainingRecord.h"
 
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
-#include <nlohmann/json.hpp>
-
 #include <functional>
-#include <string>
 
 namespace corvanta {
 
@@ -25,15 +21,6 @@ class SensorService;
 class TrainingModeController;
 class WristGuidanceService;
 
-/// What a finished session hands over to be stored.
-struct CompletedTraining {
-    std::string gameId;
-    std::string gameName;
-    GameResult result;
-    ReplayRecord replay;
-    nlohmann::ordered_json gameConfig;
-};
-
 /// Carries what the training page works with into QML, where the page builds its own view-model over
 /// it per session. Created once by the composition root.
 class TrainingHub : public QObject {
@@ -44,7 +31,7 @@ class TrainingHub : public QObject {
 public:
     /// Stores the session, keeps it as the last completed one and queues its report; throws with the
     /// message the user reads when storing fails.
-    using SaveCompleted = std::function<QCoro::Task<>(CompletedTraining)>;
+    using SaveCompleted = std::function<QCoro::Task<>(CompletedSession)>;
 
     struct Parts {
         SensorService* sensor = nullptr;

@@ -131,6 +131,7 @@ void TrainingViewModel::start()
             Qt::QueuedConnection);
         return;
     }
+    m_guidance = parts.guidance->publisher();
     m_unsubscribeActivity = parts.activity->onActiveChanged([this](bool active) { onActiveChanged(active); });
     m_unsubscribeSnapshots
         = parts.sensor->onSnapshot([this](const SensorSnapshot& snapshot) { onSnapshot(snapshot); });
@@ -300,8 +301,8 @@ void TrainingViewModel::showError(const QString& message)
 
 void TrainingViewModel::onCompleted(const GameResult& result)
 {
-    CompletedTraining session {m_definition->definition().id, m_definition->definition().name, result,
-        m_recorder.finish(result.value("durationMs", 0.0)), m_definition->getConfigSnapshot()};
+    CompletedSession session {m_definition->definition().id, m_definition->definition().name, result,
+        m_recorder.finish(result.value("durationMs", 0.0)).toJson(), m_definition->getConfigSnapshot()};
     m_guidance.clear();
     // Reported from inside the game's frame; the save may leave the page, which takes the game with it.
     QMetaObject::invokeMethod(
@@ -312,7 +313,7 @@ void TrainingViewModel::onCompleted(const GameResult& result)
         Qt::QueuedConnection);
 }
 
-QCoro::Task<> TrainingViewModel::runSave(QPointer<TrainingViewModel> self, CompletedTraining session)
+QCoro::Task<> TrainingViewModel::runSave(QPointer<TrainingViewModel> self, CompletedSession session)
 {
     m_saving = true;
     emit changed();

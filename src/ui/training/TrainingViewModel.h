@@ -115,7 +115,7 @@ private:
     QCoro::Task<> runEnterTrainingMode(QPointer<TrainingViewModel> self);
     QCoro::Task<> runRefreshTrainingMode(QPointer<TrainingViewModel> self);
     QCoro::Task<> runReconnect(QPointer<TrainingViewModel> self);
-    QCoro::Task<> runSave(QPointer<TrainingViewModel> self, CompletedTraining session);
+    QCoro::Task<> runSave(QPointer<TrainingViewModel> self, CompletedSession session);
 
     TrainingHub* m_hub = nullptr;
     QPointer<QQuickItem> m_gameHost;

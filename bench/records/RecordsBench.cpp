@@ -1,0 +1,133 @@
+#include "HistoryTool.h"
+#include "HistoryViewModel.h"
+#include "SessionSeeder.h"
+#include "games/BuiltinGames.h"
+#include "records/CompletedSessionSaver.h"
+#include "records/RecordDatabase.h"
+#include "records/TrainingRecordStore.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QEventLoop>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+namespace corvanta {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+/// One data directory per run, seeded once with played sessions (each with its full replay).
+struct SeededHistory {
+    std::unique_ptr<QCoreApplication> app;
+    QTemporaryDir dir;
+    int sessions = 10000;
+
+    SeededHistory()
+    {
+        static int argc = 1;
+        static char name[] = "bench_records";
+        static char* argv[] = {name, nullptr};
+        app = std::make_unique<QCoreApplication>(argc, argv);
+        if (const char* count = std::getenv("CORVANTA_BENCH_SESSIONS"))
+            sessions = std::max(1, std::atoi(count));
+        RecordDatabase database(
+            dir.filePath(QString::fromLatin1(RecordDatabase::kFileName)), RecordDatabase::Access::ReadWrite);
+        SessionSeeder seeder(20240611U);
+        const auto now = QDateTime::currentMSecsSinceEpoch();
+        std::vector<nlohmann::ordered_json> batch;
+        for (int i = 0; i < sessions; ++i) {
+            batch.push_back(
+                seeder.playSession(newRecordId().toStdString(), now - static_cast<qint64>(i) * 180000));
+            if (batch.size() == 250 || i + 1 == sessions) {
+                (void)database.saveAll(batch);
+                batch.clear();
+            }
+        }
+    }
+
+    static SeededHistory& instance()
+    {
+        static SeededHistory history;
+        return history;
+    }
+};
+
+template <typename Predicate> void runUntil(Predicate done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents, 50);
+}
+
+/// Opening the history: the overview of every stored session read off the worker thread, grouped by
+/// game (zh-CN collation) and put into the list model the page shows. Target: at most 150 ms.
+void BM_HistoryOverview(benchmark::State& state)
+{
+    auto& history = SeededHistory::instance();
+    TrainingRecordStore store(history.dir.path());
+    const GameRegistry registry = makeBuiltinGameRegistry();
+    HistoryViewModel model(store, registry);
+    for (auto _ : state) {
+        model.load();
+        runUntil([&model] { return !model.busy(); });
+        benchmark::DoNotOptimize(model.groups()->rowCount());
+    }
+    state.counters["sessions"] = history.sessions;
+}
+BENCHMARK(BM_HistoryOverview)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// One save of a played session with its replay into the seeded database, committed with
+/// synchronous=FULL; p50 and p99 in microseconds as counters.
+void BM_SaveOneSession(benchmark::State& state)
+{
+    auto& history = SeededHistory::instance();
+    TrainingRecordStore store(history.dir.path());
+    SessionSeeder seeder(7U);
+    const auto record = seeder.playSession("bench-save", QDateTime::currentMSecsSinceEpoch());
+    std::vector<double> micros;
+    for (auto _ : state) {
+        bool done = false;
+        const auto started = Clock::now();
+        QCoro::connect(store.save(record), history.app.get(), [&done] { done = true; });
+        runUntil([&done] { return done; });
+        micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - started).count());
+    }
+    std::sort(micros.begin(), micros.end());
+    const auto at = [&micros](double share) {
+        return micros[std::min(
+            micros.size() - 1, static_cast<std::size_t>(share * static_cast<double>(micros.size())))];
+    };
+    state.counters["p50_us"] = at(0.50);
+    state.counters["p99_us"] = at(0.99);
+}
+BENCHMARK(BM_SaveOneSession)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(200);
+
+/// `corvanta-history export --format csv` of every stored session.
+void BM_ExportCsv(benchmark::State& state)
+{
+    auto& history = SeededHistory::instance();
+    for (auto _ : state) {
+        std::ofstream sink("/dev/null");
+        std::ostringstream errors;
+        const int status
+            = HistoryTool::run({QStringLiteral("--data-dir"), history.dir.path(), QStringLiteral("export"),
+                                   QStringLiteral("--format"), QStringLiteral("csv")},
+                sink, errors);
+        if (status != 0)
+            state.SkipWithError(errors.str().c_str());
+    }
+    state.counters["sessions"] = history.sessions;
+}
+BENCHMARK(BM_ExportCsv)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+} // namespace corvanta

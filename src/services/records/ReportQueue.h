@@ -1,0 +1,61 @@
+#pragma once
+
+#include "storage/SerialWorker.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+
+namespace corvanta {
+
+class KeyValueStore;
+
+/// A transport's answer to one submitted report.
+struct ReportSubmission {
+    bool accepted = false;
+    std::optional<int> queueLength;
+};
+
+/// Where the report service hands reports to. Operations may throw; the service turns every failure
+/// into a logged warning.
+class ReportTransport {
+public:
+    virtual ~ReportTransport() = default;
+    [[nodiscard]] virtual QString kind() const = 0;
+    virtual QCoro::Task<ReportSubmission> submit(nlohmann::ordered_json payload) = 0;
+    virtual QCoro::Task<int> pendingCount() = 0;
+    /// The number of reports delivered.
+    virtual QCoro::Task<int> flush() = 0;
+};
+
+/// The local queue of reports (kind "local"): the JSON list of payloads, oldest first, under
+/// kStorageKey in the key-value store of the data directory. It keeps every report; nothing uploads
+/// them yet, so flush() delivers none.
+///
+/// The whole queue is read, extended and written back for each submission. That grows with every
+/// session, so it runs on a worker thread of its own, one submission after another, never interleaved.
+class ReportQueue : public ReportTransport {
+public:
+    static constexpr const char* kStorageKey = "corvanta.training.report.queue.v1";
+
+    explicit ReportQueue(QString dataDirectory);
+    ~ReportQueue() override;
+    ReportQueue(const ReportQueue&) = delete;
+    ReportQueue& operator=(const ReportQueue&) = delete;
+
+    [[nodiscard]] QString kind() const override { return QStringLiteral("local"); }
+    QCoro::Task<ReportSubmission> submit(nlohmann::ordered_json payload) override;
+    QCoro::Task<int> pendingCount() override;
+    QCoro::Task<int> flush() override;
+
+private:
+    struct Storage;
+    /// Used only on the worker thread, where its key-value store is created on first use.
+    Storage* m_storage;
+    SerialWorker m_worker;
+};
+
+} // namespace corvanta

@@ -1,0 +1,86 @@
+#include "AwaitTask.h"
+#include "CrashRecord.h"
+#include "records/TrainingRecordStore.h"
+
+#include <QCoroTask>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <string>
+
+namespace corvanta {
+namespace {
+
+QString integrityCheck(const QString& file)
+{
+    QString verdict;
+    {
+        auto database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("crash-check"));
+        database.setDatabaseName(file);
+        if (database.open()) {
+            QSqlQuery query(database);
+            if (query.exec(QStringLiteral("PRAGMA integrity_check")) && query.next())
+                verdict = query.value(0).toString();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("crash-check"));
+    return verdict;
+}
+
+TEST(RecordStoreCrashTest, EveryAcknowledgedSaveSurvivesSigkill)
+{
+    constexpr int kKills = 200;
+    QTemporaryDir dir;
+    std::mt19937 random(20240611U);
+    std::uniform_int_distribution<int> acksBeforeKill(0, 4);
+    std::map<std::string, int> acknowledged;
+
+    for (int kill = 0; kill < kKills; ++kill) {
+        QProcess helper;
+        helper.setProcessChannelMode(QProcess::SeparateChannels);
+        helper.start(QStringLiteral(CORVANTA_CRASH_HELPER), {dir.path(), QString::number(kill * 1000)});
+        ASSERT_TRUE(helper.waitForStarted(10000));
+        // Zero acknowledgements kills it while it starts or opens the database; more kill it in the
+        // middle of a later save.
+        const int wanted = acksBeforeKill(random);
+        QByteArray output;
+        while (output.count('\n') < wanted && helper.state() == QProcess::Running) {
+            if (!helper.waitForReadyRead(10000))
+                break;
+            output += helper.readAllStandardOutput();
+        }
+        helper.kill();
+        ASSERT_TRUE(helper.waitForFinished(10000));
+        ASSERT_EQ(helper.exitStatus(), QProcess::CrashExit) << helper.readAllStandardError().toStdString();
+        output += helper.readAllStandardOutput();
+        // Only whole lines count: a line cut by the kill was never acknowledged.
+        const auto lastNewline = output.lastIndexOf('\n');
+        for (const QByteArray& line : output.left(lastNewline + 1).split('\n')) {
+            const auto parts = line.split(' ');
+            if (parts.size() == 2)
+                acknowledged[parts[0].toStdString()] = parts[1].toInt();
+        }
+    }
+
+    TrainingRecordStore store(dir.path());
+    EXPECT_EQ(integrityCheck(store.filePath()), QStringLiteral("ok"));
+    EXPECT_GE(acknowledged.size(), static_cast<std::size_t>(kKills));
+    const auto records = testing::awaitTask(store.getAll());
+    std::map<std::string, nlohmann::ordered_json> byId;
+    for (const auto& value : records)
+        byId[value["id"].get<std::string>()] = value;
+    for (const auto& [id, sequence] : acknowledged) {
+        const auto found = byId.find(id);
+        ASSERT_NE(found, byId.end()) << "acknowledged record lost: " << id;
+        EXPECT_EQ(found->second.dump(), testing::crashRecord(id, sequence).dump()) << id;
+    }
+}
+
+} // namespace
+} // namespace corvanta

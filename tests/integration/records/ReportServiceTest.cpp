@@ -1,0 +1,108 @@
+#include "records/ReportService.h"
+
+#include "AwaitTask.h"
+#include "records/ReportQueue.h"
+#include "records/ReportQueueFormat.h"
+#include "storage/KeyValueStore.h"
+#include "time/VirtualTime.h"
+
+#include <QCoroTask>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace corvanta {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json storedQueue(const QString& dir)
+{
+    KeyValueStore store(dir);
+    const auto text = store.get(QString::fromLatin1(ReportQueue::kStorageKey));
+    return text ? readReportQueue(text->toStdString()) : Json::array();
+}
+
+Json sessionRecord(const char* id)
+{
+    return {{"schemaVersion", 2}, {"id", id}, {"gameId", "target-reach"}, {"gameName", "四方挥腕挑战"},
+        {"completedAt", 1700000000000}, {"result", {{"durationMs", 61234}, {"attempts", Json::array()}}},
+        {"device", nullptr}};
+}
+
+class ReportServiceTest : public ::testing::Test {
+protected:
+    QTemporaryDir m_dir;
+    VirtualTime m_time;
+
+    void storeQueueText(const QString& text)
+    {
+        KeyValueStore(m_dir.path()).set(QString::fromLatin1(ReportQueue::kStorageKey), text);
+    }
+};
+
+TEST_F(ReportServiceTest, CountsStoredReportsAndAppendsNewOnes)
+{
+    storeQueueText(QStringLiteral(R"([{"recordId":"1"},{"recordId":"2"},{"recordId":"3"}])"));
+    ReportQueue queue(m_dir.path());
+    EXPECT_EQ(queue.kind(), QStringLiteral("local"));
+    EXPECT_EQ(testing::awaitTask(queue.pendingCount()), 3);
+    EXPECT_EQ(testing::awaitTask(queue.flush()), 0);
+
+    ReportService service(std::make_unique<ReportQueue>(m_dir.path()), QStringLiteral("0.1.3"), m_time);
+    EXPECT_EQ(service.pendingCount(), 0);
+    testing::awaitTask(service.initialize());
+    EXPECT_EQ(service.pendingCount(), 3);
+    testing::awaitTask(service.report(sessionRecord("r-4")));
+    EXPECT_EQ(service.pendingCount(), 4);
+
+    const Json stored = storedQueue(m_dir.path());
+    ASSERT_EQ(stored.size(), 4U);
+    EXPECT_EQ(stored[0]["recordId"], "1");
+    EXPECT_EQ(stored[3]["recordId"], "r-4");
+    EXPECT_EQ(stored[3]["clientVersion"], "0.1.3");
+    EXPECT_EQ(stored[3]["uploadedAt"], m_time.nowMs());
+    EXPECT_EQ(stored[3]["statistics"].dump(), R"({"durationMs":61234})");
+}
+
+TEST_F(ReportServiceTest, ACorruptQueueReadsEmptyAndIsReplacedByTheNextReport)
+{
+    for (const auto* text : {R"({"recordId": "1"})", "[{\"recordId\":", "\"text\""}) {
+        storeQueueText(QString::fromUtf8(text));
+        ReportService service(std::make_unique<ReportQueue>(m_dir.path()), QStringLiteral("0.1.3"), m_time);
+        testing::awaitTask(service.refreshPendingCount());
+        EXPECT_EQ(service.pendingCount(), 0) << text;
+        testing::awaitTask(service.report(sessionRecord("fresh")));
+        EXPECT_EQ(service.pendingCount(), 1) << text;
+        EXPECT_EQ(storedQueue(m_dir.path()).size(), 1U) << text;
+    }
+}
+
+class FailingTransport : public ReportTransport {
+public:
+    QString kind() const override { return QStringLiteral("failing"); }
+    QCoro::Task<ReportSubmission> submit(nlohmann::ordered_json) override
+    {
+        throw std::runtime_error("offline");
+        co_return {};
+    }
+    QCoro::Task<int> pendingCount() override
+    {
+        throw std::runtime_error("offline");
+        co_return 0;
+    }
+    QCoro::Task<int> flush() override { co_return 0; }
+};
+
+TEST_F(ReportServiceTest, FailuresAreLoggedAndSwallowed)
+{
+    ReportService service(std::make_unique<FailingTransport>(), QStringLiteral("0.1.3"), m_time);
+    EXPECT_NO_THROW(testing::awaitTask(service.report(sessionRecord("r"))));
+    EXPECT_NO_THROW(testing::awaitTask(service.refreshPendingCount()));
+    EXPECT_EQ(service.pendingCount(), 0);
+}
+
+} // namespace
+} // namespace corvanta

@@ -1,0 +1,191 @@
+#include "AppHarness.h"
+#include "HistoryViewModel.h"
+#include "TrainingReplayPanelModel.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <vector>
+
+namespace corvanta {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json fixtureRecord()
+{
+    QFile file(QStringLiteral(CORVANTA_TEST_DATA_DIR "/replay/target-reach-record.json"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    return Json::parse(text.begin(), text.end());
+}
+
+class HistoryUiTest : public ::testing::Test {
+protected:
+    HistoryUiTest()
+    {
+        Json target = fixtureRecord();
+        target["completedAt"] = 1765584000000;
+        save(target);
+        Json older = fixtureRecord();
+        older["id"] = "fixture-target-reach-0000";
+        older["completedAt"] = 1765500000000;
+        save(older);
+        Json unknown = {{"schemaVersion", 2}, {"id", "legacy-1"}, {"gameId", "retired-game"},
+            {"gameName", "旧版游戏"}, {"completedAt", 1765590000000}, {"result", {{"durationMs", 59999}}},
+            {"motionProfile", nullptr}, {"gameConfig", Json::object()}, {"device", nullptr}};
+        save(unknown);
+    }
+
+    void save(const Json& record)
+    {
+        bool done = false;
+        QCoro::connect(
+            m_app.services().records().save(record), &m_app.ui().shell(), [&done] { done = true; });
+        EXPECT_TRUE(QTest::qWaitFor([&done] { return done; }, 10000));
+    }
+
+    HistoryViewModel& history() { return *m_app.ui().shell().history(); }
+
+    void settle()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !history().busy(); }, 10000));
+        m_app.advance(std::chrono::milliseconds {0});
+        // Rendering a frame lays the page out, so clicks land where the cards and buttons now are.
+        (void)m_app.window().grabWindow();
+    }
+
+    QStringList column(TextRowListModel& model, int role)
+    {
+        QStringList values;
+        for (const auto& row : model.rows())
+            values.push_back(row.value(role));
+        return values;
+    }
+
+    /// Clicks the overview card of the game with this name.
+    void clickGameCard(const QString& name)
+    {
+        std::vector<QQuickItem*> pending {m_app.window().contentItem()};
+        while (!pending.empty()) {
+            QQuickItem* item = pending.back();
+            pending.pop_back();
+            if (item->objectName() == QStringLiteral("historyGameCard") && item->isVisible()
+                && item->property("gameName").toString() == name) {
+                m_app.clickAt(item->mapToScene(QPointF(item->width() / 2, item->height() / 2)));
+                return;
+            }
+            const auto children = item->childItems();
+            pending.insert(pending.end(), children.begin(), children.end());
+        }
+        ADD_FAILURE() << "no card for " << name.toStdString();
+    }
+
+    AppHarness m_app {{}};
+};
+
+TEST_F(HistoryUiTest, GroupsNewestGameFirstAndSelectsAGameAndGoesBack)
+{
+    m_app.start(QStringLiteral("/mine/history"));
+    settle();
+    EXPECT_EQ(m_app.text(QStringLiteral("pageTitle")), QStringLiteral("训练历史"));
+    EXPECT_EQ(column(*history().groups(), 1),
+        (QStringList {QStringLiteral("旧版游戏"), QStringLiteral("四方挥腕挑战")}));
+    EXPECT_EQ(
+        column(*history().groups(), 4), (QStringList {QStringLiteral("60 秒"), QStringLiteral("49.6 秒")}));
+    EXPECT_FALSE(m_app.isShown(QStringLiteral("historyEmpty")));
+    m_app.saveScreenshot(QStringLiteral("history-overview"));
+
+    clickGameCard(QStringLiteral("旧版游戏"));
+    settle();
+    EXPECT_EQ(history().selectedGameId(), QStringLiteral("retired-game"));
+    EXPECT_EQ(m_app.text(QStringLiteral("pageTitle")), QStringLiteral("训练历史 / 旧版游戏"));
+    EXPECT_EQ(m_app.text(QStringLiteral("recordMainResult")), QStringLiteral("详细指标不可解析"));
+    m_app.saveScreenshot(QStringLiteral("history-selected"));
+
+    m_app.click(QStringLiteral("historyBackButton"));
+    settle();
+    EXPECT_TRUE(history().selectedGameId().isEmpty());
+    EXPECT_TRUE(m_app.isShown(QStringLiteral("historyGroups")));
+}
+
+TEST_F(HistoryUiTest, DetailDialogShowsTheSummaryAndPlaysTheReplay)
+{
+    m_app.start(QStringLiteral("/mine/history"));
+    settle();
+    history().selectGame(QStringLiteral("target-reach"));
+    settle();
+    EXPECT_EQ(history().records()->rowCount(), 2);
+    m_app.click(QStringLiteral("recordDetailButton"));
+    settle();
+    ASSERT_TRUE(history().detailOpen());
+    EXPECT_EQ(history().detailTitle(), QStringLiteral("四方挥腕挑战"));
+    EXPECT_EQ(history().detailDuration(), QStringLiteral("24.8 s"));
+    auto* panel = m_app.item(QStringLiteral("historyReplayPanel"));
+    ASSERT_NE(panel, nullptr);
+    auto* replay = panel->findChild<TrainingReplayPanelModel*>();
+    ASSERT_NE(replay, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([replay] { return replay->isReady(); }, 10000));
+    EXPECT_GT(replay->durationMs(), 0.0);
+    replay->togglePlay();
+    EXPECT_TRUE(replay->isPlaying());
+    m_app.saveScreenshot(QStringLiteral("history-detail"));
+
+    m_app.pressKey(Qt::Key_Escape);
+    EXPECT_FALSE(history().detailOpen());
+}
+
+TEST_F(HistoryUiTest, DeletingTheLastRecordOfAGameReturnsToTheOverview)
+{
+    m_app.start(QStringLiteral("/mine/history"));
+    settle();
+    history().selectGame(QStringLiteral("retired-game"));
+    settle();
+    EXPECT_EQ(history().deleteQuestion(QStringLiteral("legacy-1")).left(11),
+        QStringLiteral("确认删除“旧版游戏”\n"));
+    m_app.click(QStringLiteral("recordDeleteButton"));
+    m_app.click(QStringLiteral("confirmAccept"));
+    settle();
+    EXPECT_TRUE(history().selectedGameId().isEmpty());
+    EXPECT_EQ(column(*history().groups(), 1), (QStringList {QStringLiteral("四方挥腕挑战")}));
+    EXPECT_TRUE(m_app.isShown(QStringLiteral("historyGroups")));
+}
+
+TEST(HistorySavedSessionUiTest, ASavedSessionAppearsInTheHistory)
+{
+    AppHarness app({});
+    app.start(QStringLiteral("/mine"));
+    const Json played = fixtureRecord();
+    bool saved = false;
+    QCoro::connect(app.services().sessionSaver().saveCompletedSession({"target-reach", "四方挥腕挑战",
+                       played["result"], played["replay"], played["gameConfig"]}),
+        &app.ui().shell(), [&saved](const Json&) { saved = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&saved] { return saved; }, 10000));
+    ASSERT_TRUE(app.services().lastCompletedRecord().record().has_value());
+
+    app.navigate(QStringLiteral("/mine/history"));
+    auto& history = *app.ui().shell().history();
+    ASSERT_TRUE(QTest::qWaitFor([&history] { return !history.busy(); }, 10000));
+    ASSERT_EQ(history.groups()->rowCount(), 1);
+    EXPECT_EQ(history.groups()->rows().front().value(2), QStringLiteral("1 次"));
+    EXPECT_EQ(history.groups()->rows().front().value(4), QStringLiteral("24.8 秒"));
+}
+
+TEST(HistoryEmptyUiTest, NoRecordsShowsTheEmptyText)
+{
+    AppHarness app({});
+    app.start(QStringLiteral("/mine"));
+    app.click(QStringLiteral("mineHistoryLink"));
+    auto& history = *app.ui().shell().history();
+    ASSERT_TRUE(QTest::qWaitFor([&history] { return !history.busy(); }, 10000));
+    app.advance(std::chrono::milliseconds {0});
+    EXPECT_EQ(app.ui().shell().routePath(), QStringLiteral("/mine/history"));
+    EXPECT_TRUE(app.isShown(QStringLiteral("historyEmpty")));
+    EXPECT_EQ(app.text(QStringLiteral("historyEmpty")), QStringLiteral("暂无已保存训练记录。"));
+}
+
+} // namespace
+} // namespace corvanta
