@@ -62,7 +62,7 @@ TEST_F(TrainingUi, AnAutoplayedSessionPlaysToItsEndAndIsHandedOverForSaving)
 {
     open();
     EXPECT_TRUE(app->services().installGuard().reasons().contains(QStringLiteral("training")));
-    EXPECT_EQ(app->text(QStringLiteral("trainingHeading")), QStringLiteral("训练准备"));
+    EXPECT_EQ(app->text(QStringLiteral("pageTitle")), QStringLiteral("训练准备"));
     confirmCentre(*app);
     ASSERT_EQ(training(*app).pageState(), QStringLiteral("playing"));
     EXPECT_EQ(training(*app).gameState(), QStringLiteral("countdown"));

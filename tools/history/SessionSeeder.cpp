@@ -2,7 +2,7 @@
 
 #include "games/target_reach/TargetReachDefinition.h"
 #include "games/target_reach/TargetReachGame.h"
-#include "profile/MotionProfileService.h"
+#include "profile/MotionProfile.h"
 #include "records/TrainingRecord.h"
 #include "replay/ReplayRecorder.h"
 
@@ -88,12 +88,10 @@ nlohmann::ordered_json SessionSeeder::playSession(const std::string& id, std::in
     const double durationMs = finished.contains("durationMs") ? finished["durationMs"].get<double>() : 0.0;
     CompletedSession session {definition.definition().id, definition.definition().name, finished,
         recorder.finish(durationMs).toJson(), definition.getConfigSnapshot()};
-    auto profile = MotionProfileService::defaultProfile(static_cast<double>(completedAtMs));
-    profile["measuredRange"]
-        = {{"leftMax", 28.5}, {"rightMax", 31.0}, {"forwardMax", 24.2}, {"backwardMax", 26.8}};
-    profile["activeRange"]
-        = {{"leftMax", 22.8}, {"rightMax", 24.8}, {"forwardMax", 19.36}, {"backwardMax", 21.44}};
-    return makeTrainingRecord(session, id, completedAtMs, profile, nullptr);
+    MotionProfile profile = defaultMotionProfile(completedAtMs);
+    profile.measuredRange = DirectionalRange {28.5, 31.0, 24.2, 26.8};
+    profile.activeRange = DirectionalRange {22.8, 24.8, 19.36, 21.44};
+    return makeTrainingRecord(session, id, completedAtMs, toJson(profile), nullptr);
 }
 
 } // namespace corvanta

@@ -56,7 +56,7 @@ Item {
                     font.pixelSize: 13
                 }
                 Label {
-                    objectName: "trainingHeading"
+                    objectName: "pageTitle"
                     text: viewModel.heading
                     color: Theme.ink
                     font.pixelSize: 20
