@@ -43,10 +43,10 @@ ApplicationServices::ApplicationServices(Options options, Delay& delay, Clock& c
         std::make_unique<ReportQueue>(options.dataDirectory), QStringLiteral(CORVANTA_CLIENT_VERSION), clock);
     m_installGuard = std::make_unique<InstallSafetyGuard>();
     m_lastCompletedRecord = std::make_unique<LastCompletedRecord>();
-    // The record's device stays null until the device model catalogue can describe the bound sensor.
     m_sessionSaver = std::make_unique<CompletedSessionSaver>(
         CompletedSessionSaver::Parts {m_records.get(), m_reports.get(), m_lastCompletedRecord.get(), &clock,
-            [profile = m_motionProfile.get()] { return toJson(profile->getCurrent()); }, {}, newRecordId});
+            [profile = m_motionProfile.get()] { return toJson(profile->getCurrent()); },
+            [bound = m_boundDevice.get()] { return bound->describeBoundDeviceForRecord(); }, newRecordId});
 
     m_bootstrap = std::make_unique<ApplicationBootstrap>();
     m_router = std::make_unique<Router>(*m_bootstrap);

@@ -33,6 +33,15 @@ QCoro::Task<std::optional<BoundDeviceDescription>> BoundDevice::describeBoundDev
     co_return BoundDeviceDescription {model->modelId, model->name, model->capabilityTags};
 }
 
+QCoro::Task<nlohmann::ordered_json> BoundDevice::describeBoundDeviceForRecord()
+{
+    const auto description = co_await describeBoundDevice();
+    if (!description)
+        co_return nlohmann::ordered_json();
+    co_return nlohmann::ordered_json {{"modelId", description->modelId},
+        {"modelName", description->modelName}, {"capabilityTags", description->capabilityTags}};
+}
+
 QCoro::Task<> BoundDevice::syncActiveDeviceToLibrary()
 {
     const DeviceCatalogSnapshot snapshot = co_await m_catalog.loadSnapshot();

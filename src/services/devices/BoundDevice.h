@@ -4,6 +4,8 @@
 
 #include <QCoroTask>
 
+#include <nlohmann/json.hpp>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +35,8 @@ public:
     QCoro::Task<std::optional<DeviceModel>> resolveBoundDeviceModel();
     /// That model's id, name and capability tags, or none.
     QCoro::Task<std::optional<BoundDeviceDescription>> describeBoundDevice();
+    /// The same as a training record stores it: {modelId, modelName, capabilityTags}, or null.
+    QCoro::Task<nlohmann::ordered_json> describeBoundDeviceForRecord();
     /// Records the bound device, with its model, as the library's active entry; nothing without a
     /// binding.
     QCoro::Task<> syncActiveDeviceToLibrary();

@@ -23,8 +23,9 @@ CompletedSessionSaver::CompletedSessionSaver(Parts parts)
 
 QCoro::Task<nlohmann::ordered_json> CompletedSessionSaver::saveCompletedSession(CompletedSession session)
 {
-    const nlohmann::ordered_json device
-        = m_parts.describeBoundDevice ? m_parts.describeBoundDevice() : nlohmann::ordered_json();
+    nlohmann::ordered_json device;
+    if (m_parts.describeBoundDevice)
+        device = co_await m_parts.describeBoundDevice();
     const nlohmann::ordered_json profile
         = m_parts.currentProfile ? m_parts.currentProfile() : nlohmann::ordered_json();
     nlohmann::ordered_json record

@@ -23,7 +23,7 @@ QString newRecordId();
 class CompletedSessionSaver {
 public:
     /// The device model matched to the bound sensor ({modelId, modelName, capabilityTags}) or null.
-    using DescribeBoundDevice = std::function<nlohmann::ordered_json()>;
+    using DescribeBoundDevice = std::function<QCoro::Task<nlohmann::ordered_json>()>;
     /// A copy of the motion profile in force.
     using CurrentProfile = std::function<nlohmann::ordered_json()>;
     using NewId = std::function<QString()>;

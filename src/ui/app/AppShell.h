@@ -4,9 +4,12 @@
 #include "DeviceConnectionHub.h"
 #include "DeviceViewModel.h"
 #include "GameRegistryHandle.h"
+#include "GameSelectViewModel.h"
 #include "HistoryViewModel.h"
 #include "InitialRangePromptController.h"
+#include "ResultViewModel.h"
 #include "TabBarModel.h"
+#include "TrainingHub.h"
 
 #include <QObject>
 #include <QString>
@@ -35,6 +38,9 @@ class AppShell : public QObject {
     Q_PROPERTY(corvanta::InitialRangePromptController* prompt READ prompt CONSTANT)
     Q_PROPERTY(corvanta::CalibrationHub* calibrationHub READ calibrationHub CONSTANT)
     Q_PROPERTY(corvanta::DeviceViewModel* deviceView READ deviceView CONSTANT)
+    Q_PROPERTY(corvanta::GameSelectViewModel* gameSelect READ gameSelect CONSTANT)
+    Q_PROPERTY(corvanta::TrainingHub* training READ training CONSTANT)
+    Q_PROPERTY(corvanta::ResultViewModel* result READ result CONSTANT)
     Q_PROPERTY(corvanta::HistoryViewModel* history READ history CONSTANT)
     Q_PROPERTY(corvanta::GameRegistryHandle* games READ games CONSTANT)
     Q_PROPERTY(bool demo READ demo CONSTANT)
@@ -51,6 +57,9 @@ public:
         bool demo = false;
         CalibrationHub* calibrationHub = nullptr;
         DeviceViewModel* deviceView = nullptr;
+        GameSelectViewModel* gameSelect = nullptr;
+        TrainingHub* training = nullptr;
+        ResultViewModel* result = nullptr;
     };
 
     explicit AppShell(Parts parts, QObject* parent = nullptr);
@@ -65,6 +74,9 @@ public:
     [[nodiscard]] DeviceConnectionHub* connectionHub() const { return m_parts.connectionHub; }
     [[nodiscard]] InitialRangePromptController* prompt() const { return m_parts.prompt; }
     [[nodiscard]] DeviceViewModel* deviceView() const { return m_parts.deviceView; }
+    [[nodiscard]] GameSelectViewModel* gameSelect() const { return m_parts.gameSelect; }
+    [[nodiscard]] TrainingHub* training() const { return m_parts.training; }
+    [[nodiscard]] ResultViewModel* result() const { return m_parts.result; }
     [[nodiscard]] HistoryViewModel* history() const { return m_parts.history; }
     [[nodiscard]] GameRegistryHandle* games() const { return m_parts.games; }
     [[nodiscard]] bool demo() const { return m_parts.demo; }

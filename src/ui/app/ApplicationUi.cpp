@@ -28,9 +28,20 @@ ApplicationUi::ApplicationUi(ApplicationServices& services, Delay& delay, Clock&
     , m_deviceView(std::make_unique<DeviceViewModel>(DeviceViewModel::Services {m_port, services.workflow(),
           services.deviceCatalog(), services.deviceLibrary(), services.boundDevice(), delay,
           [&router = services.router()](const QString& path) { router.push(path); }}))
+    , m_gameSelect(std::make_unique<GameSelectViewModel>(GameSelectViewModel::Services {m_port,
+          services.deviceCatalog(), services.boundDevice(), services.router(),
+          [&profile = services.motionProfile()] { return profile.hasMeasuredRange(); }}))
     , m_registry(makeBuiltinGameRegistry())
     , m_games(std::make_unique<GameRegistryHandle>(m_registry))
     , m_history(std::make_unique<HistoryViewModel>(services.records(), m_registry))
+    , m_training(std::make_unique<TrainingHub>(TrainingHub::Parts {&services.sensor(), &services.workflow(),
+          &m_registry, &services.installGuard(), &services.activityMonitor(), &services.trainingMode(),
+          &services.router(), &services.guidance(), &clock,
+          [saver = &services.sessionSaver()](CompletedSession session) -> QCoro::Task<> {
+              co_await saver->saveCompletedSession(std::move(session));
+          }}))
+    , m_result(
+          std::make_unique<ResultViewModel>(services.lastCompletedRecord(), m_registry, services.router()))
     , m_shell(std::make_unique<AppShell>(AppShell::Parts {.router = &services.router(),
           .bootstrap = &services.bootstrap(),
           .tabs = m_tabs.get(),
@@ -40,7 +51,10 @@ ApplicationUi::ApplicationUi(ApplicationServices& services, Delay& delay, Clock&
           .games = m_games.get(),
           .demo = demo,
           .calibrationHub = m_calibrationHub.get(),
-          .deviceView = m_deviceView.get()}))
+          .deviceView = m_deviceView.get(),
+          .gameSelect = m_gameSelect.get(),
+          .training = m_training.get(),
+          .result = m_result.get()}))
 {
 }
 

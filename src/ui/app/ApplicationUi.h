@@ -4,9 +4,11 @@
 #include "CalibrationHub.h"
 #include "DeviceConnectionHub.h"
 #include "DeviceViewModel.h"
+#include "GameSelectViewModel.h"
 #include "InitialRangePromptController.h"
 #include "ServiceDeviceConnectionPort.h"
 #include "TabBarModel.h"
+#include "TrainingHub.h"
 #include "training/GameRegistry.h"
 
 #include <QQmlApplicationEngine>
@@ -52,9 +54,12 @@ private:
     std::unique_ptr<InitialRangePromptController> m_prompt;
     std::unique_ptr<CalibrationHub> m_calibrationHub;
     std::unique_ptr<DeviceViewModel> m_deviceView;
+    std::unique_ptr<GameSelectViewModel> m_gameSelect;
     GameRegistry m_registry;
     std::unique_ptr<GameRegistryHandle> m_games;
     std::unique_ptr<HistoryViewModel> m_history;
+    std::unique_ptr<TrainingHub> m_training;
+    std::unique_ptr<ResultViewModel> m_result;
     std::unique_ptr<AppShell> m_shell;
     // Declared last so it goes first: its items hold view-models subscribed to the parts above.
     QQmlApplicationEngine m_engine;

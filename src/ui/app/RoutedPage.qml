@@ -2,6 +2,7 @@ import QtQuick
 import Corvanta.App
 import Corvanta.Profile
 import Corvanta.Devices
+import Corvanta.Training
 import Corvanta.Records
 
 // The page of the current route. A built page adds its entry to `pages` and its component below;
@@ -18,8 +19,11 @@ Item {
     /// The built pages by the route's page name.
     readonly property var pages: ({
             "DeviceView": deviceView,
-            "HistoryView": historyPage,
-            "RomCalibrationView": romCalibration
+            "GameSelectView": gameSelect,
+            "TrainingView": training,
+            "ResultView": resultView,
+            "RomCalibrationView": romCalibration,
+            "HistoryView": historyPage
         })
 
     implicitHeight: page.implicitHeight
@@ -69,6 +73,34 @@ Item {
             bottomSpace: host.bottomSpace
             // Its dialogs keep the first-run prompt out of the way, as the switch dialog does.
             onOverlayOpenChanged: host.shell.prompt.blockingOverlayVisible = overlayOpen
+        }
+    }
+
+    Component {
+        id: gameSelect
+
+        GameSelectView {
+            model: host.shell.gameSelect
+            bottomSpace: host.bottomSpace
+        }
+    }
+
+    Component {
+        id: training
+
+        TrainingView {
+            hub: host.shell.training
+            calibrationHub: host.shell.calibrationHub
+            viewportHeight: host.viewportHeight
+        }
+    }
+
+    Component {
+        id: resultView
+
+        ResultView {
+            model: host.shell.result
+            bottomSpace: host.bottomSpace
         }
     }
     // qmllint enable unqualified

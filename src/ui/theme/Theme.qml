@@ -15,6 +15,9 @@ QtObject {
     // The accent is for dots and rings; text in the success colour needs this darker shade (5.3 : 1).
     readonly property color successText: "#1b7a4a"
     readonly property color danger: "#cc3340"
+    // Something is missing but nothing failed: dark amber text (5.9 : 1) on a pale amber chip.
+    readonly property color warningText: "#8a4b00"
+    readonly property color warningSoft: "#fff3e0"
     readonly property color backdrop: "#8c0b1426"
     // A pale primary for tag chips and quiet panels.
     readonly property color primarySoft: "#e8effb"

@@ -40,7 +40,8 @@ protected:
             [] {
                 return Json {{"id", "default"}, {"trainingRatio", 0.8}};
             },
-            [device] { return device; }, [] { return QStringLiteral("fixed-id"); }});
+            [device]() -> QCoro::Task<Json> { co_return device; },
+            [] { return QStringLiteral("fixed-id"); }});
     }
 
     CompletedSession session() const

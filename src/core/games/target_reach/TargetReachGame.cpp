@@ -117,6 +117,16 @@ void TargetReachGame::advance(double t)
     updateAttempt(t, elapsedMs);
 }
 
+OptionalWristGuidance TargetReachGame::guidance(double /*t*/) const
+{
+    if (state() == SessionState::Countdown)
+        return WristGuidance {WristGuidance::Kind::Neutral};
+    if (state() != SessionState::Playing || !m_currentDirection)
+        return std::nullopt;
+    const TargetPosition position = targetPosition(*m_currentDirection, m_config.targetDistance);
+    return WristGuidance {WristGuidance::Kind::Point, position.x, position.y};
+}
+
 TargetDirection TargetReachGame::chooseDirection() const
 {
     const auto& enabled = m_config.enabledDirections;

@@ -84,6 +84,9 @@ public:
     [[nodiscard]] double holdProgress(double t) const;
     /// Draw state of the frame at `t` on a screen of the given size (game insets by height).
     [[nodiscard]] TargetReachFrame frame(double t, double width, double height) const;
+    /// The neutral pose during the countdown, the current target's point while one is shown, nothing
+    /// between targets or once the session has ended.
+    [[nodiscard]] OptionalWristGuidance guidance(double t) const override;
 
 protected:
     void onStart(double t) override;

@@ -274,3 +274,36 @@ TEST(TargetReachGameTest, FrameShowsCountdownThenTargetAndPrompt)
 
 } // namespace
 } // namespace corvanta
+
+namespace corvanta {
+namespace {
+
+// The demo wrist follows this: it must point at the target shown and rest between targets.
+TEST(TargetReachGameTest, GuidanceIsNeutralInCountdownThenTheShownTargetAndNothingBetween)
+{
+    testing::TargetReachDriver driver;
+    EXPECT_EQ(driver.game.guidance(driver.now), std::nullopt);
+    driver.setInput(0.0, 0.0);
+    driver.game.start(driver.now);
+    EXPECT_EQ(driver.game.guidance(driver.now), (WristGuidance {WristGuidance::Kind::Neutral}));
+
+    while (driver.game.state() == SessionState::Countdown)
+        driver.step(testing::TargetReachDriver::kFrameMs);
+    EXPECT_EQ(driver.game.guidance(driver.now), (WristGuidance {WristGuidance::Kind::Point, -0.7, 0.0}));
+
+    driver.reachTarget();
+    // The success feedback still shows the target; once it has gone there is no wish until the next.
+    while (driver.game.currentDirection().has_value())
+        driver.step(testing::TargetReachDriver::kFrameMs);
+    EXPECT_EQ(driver.game.guidance(driver.now), std::nullopt);
+    driver.step(testing::TargetReachDriver::kFrameMs);
+    ASSERT_TRUE(driver.game.currentDirection().has_value());
+    const TargetPosition next = targetPosition(*driver.game.currentDirection(), 0.7);
+    EXPECT_EQ(driver.game.guidance(driver.now), (WristGuidance {WristGuidance::Kind::Point, next.x, next.y}));
+
+    driver.game.pause(driver.now);
+    EXPECT_EQ(driver.game.guidance(driver.now), std::nullopt);
+}
+
+} // namespace
+} // namespace corvanta

@@ -1,0 +1,19 @@
+#include "TrainingHub.h"
+
+#include "host/TrainingModeController.h"
+#include "sensor/DetachedTask.h"
+
+namespace corvanta {
+
+void TrainingHub::leaveTrainingMode()
+{
+    startDetached(this, &TrainingHub::runLeaveTrainingMode);
+}
+
+QCoro::Task<> TrainingHub::runLeaveTrainingMode(QPointer<TrainingHub> self)
+{
+    co_await m_parts.trainingMode->leaveTrainingMode();
+    Q_UNUSED(self)
+}
+
+} // namespace corvanta

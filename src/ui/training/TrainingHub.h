@@ -1,0 +1,66 @@
+#pragma once
+
+#include "records/TrainingRecord.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+namespace corvanta {
+
+class AppActivityMonitor;
+class Clock;
+class ConnectionWorkflow;
+class GameRegistry;
+class InstallSafetyGuard;
+class Router;
+class SensorService;
+class TrainingModeController;
+class WristGuidanceService;
+
+/// Carries what the training page works with into QML, where the page builds its own view-model over
+/// it per session. Created once by the composition root.
+class TrainingHub : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Provided by the application")
+
+public:
+    /// Stores the session, keeps it as the last completed one and queues its report; throws with the
+    /// message the user reads when storing fails.
+    using SaveCompleted = std::function<QCoro::Task<>(CompletedSession)>;
+
+    struct Parts {
+        SensorService* sensor = nullptr;
+        ConnectionWorkflow* workflow = nullptr;
+        const GameRegistry* registry = nullptr;
+        InstallSafetyGuard* installGuard = nullptr;
+        AppActivityMonitor* activity = nullptr;
+        TrainingModeController* trainingMode = nullptr;
+        Router* router = nullptr;
+        WristGuidanceService* guidance = nullptr;
+        Clock* clock = nullptr;
+        SaveCompleted save;
+    };
+
+    explicit TrainingHub(Parts parts, QObject* parent = nullptr)
+        : QObject(parent)
+        , m_parts(std::move(parts))
+    {
+    }
+
+    [[nodiscard]] const Parts& parts() const { return m_parts; }
+
+    /// Leaves the host's training mode without waiting; a page being destroyed cannot await it.
+    void leaveTrainingMode();
+
+private:
+    QCoro::Task<> runLeaveTrainingMode(QPointer<TrainingHub> self);
+
+    Parts m_parts;
+};
+
+} // namespace corvanta
