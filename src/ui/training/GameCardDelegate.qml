@@ -69,7 +69,9 @@ Rectangle {
                     color: Theme.ink
                     font.pixelSize: 18
                     font.bold: true
-                    wrapMode: Text.Wrap
+                    // Elided rather than wrapped: a wrapped label's height follows a width the layout
+                    // has not settled yet, and Qt 6.4 keeps the row as tall as the first guess.
+                    elide: Text.ElideRight
                     Layout.fillWidth: true
                     Accessible.role: Accessible.Heading
                     Accessible.name: text
