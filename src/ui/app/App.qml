@@ -97,10 +97,10 @@ Item {
         objectName: "demoBadge"
         visible: root.shell.demo
         text: "演示传感器 · 方向键 / WASD 倾斜，空格回中"
-        anchors.left: parent.left
+        // Bottom left above the tab bar, which at the minimum width spans that corner; immersive pages
+        // keep their actions at the left, so there it moves to the right.
+        x: root.chromeVisible ? 10 : root.width - width - 10
         anchors.bottom: parent.bottom
-        anchors.leftMargin: 10
-        // Above the tab bar, which at the minimum width spans the badge's corner.
         anchors.bottomMargin: root.chromeVisible
             ? Theme.tabBarHeight + (root.width >= Theme.breakpointWide ? Theme.tabBarFloatGap : 0) + 10 : 10
         z: Theme.zToast
