@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTest>
 
@@ -42,6 +43,24 @@ QObject* findIn(QObject* root, const QString& name)
 }
 } // namespace
 
+std::function<void()> AppHarness::ScriptedWindow::listen(std::function<void(Event, QSize)> handler)
+{
+    m_handler = std::move(handler);
+    return [this] { m_handler = nullptr; };
+}
+
+QCoro::Task<WindowActivityState> AppHarness::ScriptedWindow::query()
+{
+    co_return m_state;
+}
+
+void AppHarness::ScriptedWindow::setForeground(bool foreground)
+{
+    m_state.focused = foreground;
+    if (m_handler)
+        m_handler(foreground ? Event::Focus : Event::Blur, {});
+}
+
 AppHarness::AppHarness(Setup setup)
 {
     {
@@ -53,6 +72,11 @@ AppHarness::AppHarness(Setup setup)
         if (setup.measured)
             MotionProfileRepository(store).save(
                 applyMeasurement({30, 30, 25, 25}, defaultMotionProfile(1), 1));
+    }
+    if (setup.foreignRecordDatabase) {
+        QFile foreign(QDir(m_dataDir.path()).filePath(QStringLiteral("corvanta-training.sqlite")));
+        if (!foreign.open(QIODevice::WriteOnly) || foreign.write("Notizen vom Dienstag, kein SQLite.\n") < 0)
+            ADD_FAILURE() << "cannot write the foreign record file";
     }
     auto central = VirtualCentral::createDemo(m_time, m_time, std::make_shared<LiveMotion>(0.0));
     m_sensor = central->device(QString::fromLatin1(VirtualCentral::kDemoSensorId));
@@ -67,7 +91,10 @@ AppHarness::AppHarness(Setup setup)
     options.host = SensorHost::Desktop;
     options.demo = true;
     options.dataDirectory = m_dataDir.path();
+    if (setup.scriptedWindow)
+        options.window = &m_window;
     options.transport = std::make_unique<DesktopTransport>(std::move(central), m_time, m_time);
+    m_transport = options.transport.get();
     if (setup.autoplayRange) {
         options.demoRange = *setup.autoplayRange;
         options.demoAutoplay = true;
@@ -119,6 +146,12 @@ void AppHarness::advance(std::chrono::milliseconds span)
 void AppHarness::navigate(const QString& address)
 {
     m_services->router().push(address);
+    advance(std::chrono::milliseconds {0});
+}
+
+void AppHarness::setForeground(bool foreground)
+{
+    m_window.setForeground(foreground);
     advance(std::chrono::milliseconds {0});
 }
 

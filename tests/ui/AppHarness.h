@@ -1,7 +1,9 @@
 #pragma once
 
 #include "ApplicationUi.h"
+#include "SensorTransport.h"
 #include "app/ApplicationServices.h"
+#include "host/WindowActivitySource.h"
 #include "time/VirtualTime.h"
 #include "virtual/VirtualSensor.h"
 
@@ -30,6 +32,10 @@ public:
         std::vector<VirtualSensorConfig> extraDevices = {};
         /// A second QM-RT57 on the air ("QM-RT57-C3D4", kSecondSensorId), so that a user must choose.
         bool secondSensor = false;
+        /// The activity monitor watches a window the test puts in front or behind (setForeground).
+        bool scriptedWindow = false;
+        /// A foreign file sits where the training records' database belongs, so every save fails.
+        bool foreignRecordDatabase = false;
     };
 
     static constexpr char kSecondSensorId[] = "C4:7F:51:C3:D4:02";
@@ -42,11 +48,17 @@ public:
     /// Moves virtual time on and lets Qt deliver what became due.
     void advance(std::chrono::milliseconds span);
     void navigate(const QString& address);
+    /// Takes the application to the background or back, as the window system tells the desktop monitor.
+    /// Needs Setup::scriptedWindow.
+    void setForeground(bool foreground);
 
     [[nodiscard]] QQuickWindow& window() const { return *m_ui->window(); }
     [[nodiscard]] ApplicationServices& services() { return *m_services; }
     [[nodiscard]] ApplicationUi& ui() { return *m_ui; }
     [[nodiscard]] VirtualSensor& sensor() const { return *m_sensor; }
+    /// The transport the sensor service reads; a listener added before start() hears each notification
+    /// before the service does.
+    [[nodiscard]] SensorTransport& transport() const { return *m_transport; }
     [[nodiscard]] VirtualTime& time() { return m_time; }
 
     /// The visible item or QObject with this objectName, or nullptr.
@@ -61,9 +73,23 @@ public:
     void saveScreenshot(const QString& name) const;
 
 private:
+    /// A window that is always answered at once with the state the test set.
+    class ScriptedWindow final : public WindowActivitySource {
+    public:
+        std::function<void()> listen(std::function<void(Event, QSize)> handler) override;
+        QCoro::Task<WindowActivityState> query() override;
+        void setForeground(bool foreground);
+
+    private:
+        WindowActivityState m_state {true, false, true};
+        std::function<void(Event, QSize)> m_handler;
+    };
+
     QTemporaryDir m_dataDir;
+    ScriptedWindow m_window;
     VirtualTime m_time;
     VirtualSensor* m_sensor = nullptr;
+    SensorTransport* m_transport = nullptr;
     std::unique_ptr<ApplicationServices> m_services;
     std::unique_ptr<ApplicationUi> m_ui;
 };

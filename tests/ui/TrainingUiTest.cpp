@@ -40,12 +40,34 @@ void confirmCentre(AppHarness& app)
     play(app, 1500ms);
 }
 
+/// Confirms the neutral pose and stops at the frame the page starts (or resumes) the game: the guide
+/// holds the pose for a moment first.
+void confirmUntilPlaying(AppHarness& app)
+{
+    ASSERT_TRUE(app.isShown(QStringLiteral("centerGuide")));
+    app.click(QStringLiteral("centerStartButton"));
+    for (int i = 0; i < 150 && training(app).pageState() != QStringLiteral("playing"); ++i)
+        play(app, kFrame);
+    ASSERT_EQ(training(app).pageState(), QStringLiteral("playing"));
+}
+
+/// About a minute of autoplayed play, until the game ends or the page leaves for the result.
+void playToTheEnd(AppHarness& app)
+{
+    const auto onTrainingPage
+        = [&app] { return app.services().router().path() != QStringLiteral("/result"); };
+    for (int i = 0; i < 130 && onTrainingPage() && training(app).gameState() == QStringLiteral("playing");
+         ++i)
+        play(app, 1000ms);
+}
+
 /// A connected demo sensor with a measured range on the training page, at the neutral-pose guide.
 class TrainingUi : public ::testing::Test {
 protected:
-    void open(bool autoplay = true)
+    void open(bool autoplay = true, AppHarness::Setup setup = {})
     {
-        AppHarness::Setup setup {.bound = true, .measured = true};
+        setup.bound = true;
+        setup.measured = true;
         if (autoplay)
             setup.autoplayRange = kWristRange;
         app = std::make_unique<AppHarness>(setup);
@@ -70,12 +92,7 @@ TEST_F(TrainingUi, AnAutoplayedSessionPlaysToItsEndAndIsHandedOverForSaving)
     EXPECT_EQ(training(*app).gameState(), QStringLiteral("playing"));
     EXPECT_EQ(app->text(QStringLiteral("pauseButton")), QStringLiteral("暂停"));
 
-    // About a minute of play; the page leaves for the result as soon as the record is stored.
-    const auto onTrainingPage
-        = [this] { return app->services().router().path() != QStringLiteral("/result"); };
-    for (int i = 0; i < 130 && onTrainingPage() && training(*app).gameState() == QStringLiteral("playing");
-         ++i)
-        play(*app, 1000ms);
+    playToTheEnd(*app);
     // The record store answers from its worker thread, outside virtual time.
     ASSERT_TRUE(QTest::qWaitFor([this] {
         app->advance(kFrame);
@@ -128,6 +145,58 @@ TEST_F(TrainingUi, ADisconnectDuringAManualPauseStaysPausedUntilContinue)
     ASSERT_TRUE(driver.press(QStringLiteral("继续")));
     EXPECT_EQ(training(*app).gameState(), QStringLiteral("playing"));
     EXPECT_EQ(training(*app).pauseReason(), QStringLiteral("none"));
+}
+
+TEST_F(TrainingUi, GoingToTheBackgroundDuringTheCountdownAsksForTheNeutralPoseThenResumesTheRest)
+{
+    open(true, {.scriptedWindow = true});
+    confirmUntilPlaying(*app);
+    ASSERT_EQ(training(*app).gameState(), QStringLiteral("countdown"));
+
+    // 1 s of the 3 s countdown is gone when the window loses the user.
+    play(*app, 1000ms);
+    app->setForeground(false);
+    EXPECT_EQ(training(*app).gameState(), QStringLiteral("paused"));
+    EXPECT_EQ(training(*app).pauseReason(), QStringLiteral("app-background"));
+    play(*app, 5000ms);
+    EXPECT_EQ(training(*app).gameState(), QStringLiteral("paused"));
+
+    app->setForeground(true);
+    play(*app, 100ms);
+    EXPECT_EQ(training(*app).pageState(), QStringLiteral("recalibrating"));
+    EXPECT_TRUE(app->isShown(QStringLiteral("centerGuide")));
+    EXPECT_EQ(training(*app).gameState(), QStringLiteral("paused"));
+
+    confirmUntilPlaying(*app);
+    EXPECT_EQ(training(*app).pauseReason(), QStringLiteral("none"));
+    EXPECT_EQ(training(*app).gameState(), QStringLiteral("countdown"));
+    // What was left of the countdown, not a new one.
+    play(*app, 1800ms);
+    EXPECT_EQ(training(*app).gameState(), QStringLiteral("countdown"));
+    play(*app, 400ms);
+    EXPECT_EQ(training(*app).gameState(), QStringLiteral("playing"));
+}
+
+TEST_F(TrainingUi, AFailedSaveKeepsTheUserOnThePageWithTheMessageAndQueuesNoReport)
+{
+    open(true, {.foreignRecordDatabase = true});
+    confirmCentre(*app);
+    play(*app, 3100ms);
+    playToTheEnd(*app);
+    // The record store answers from its worker thread, outside virtual time.
+    ASSERT_TRUE(QTest::qWaitFor([this] {
+        app->advance(kFrame);
+        return training(*app).errorText().startsWith(QStringLiteral("训练已完成，但保存历史失败："));
+    }));
+    EXPECT_GT(training(*app).errorText().size(), QStringLiteral("训练已完成，但保存历史失败：").size());
+    EXPECT_FALSE(training(*app).saving());
+    play(*app, 500ms);
+    EXPECT_EQ(app->services().router().path(), QStringLiteral("/training/target-reach"));
+    AccessibleDriver driver(app->window());
+    EXPECT_TRUE(driver.has(training(*app).errorText()));
+    EXPECT_EQ(app->services().reports().pendingCount(), 0);
+    EXPECT_FALSE(app->services().lastCompletedRecord().record().has_value());
+    app->saveScreenshot(QStringLiteral("training-save-failed"));
 }
 
 TEST_F(TrainingUi, EndingTheSessionLeavesForTheGameListWithoutARecord)
