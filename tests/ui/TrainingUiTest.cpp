@@ -1,10 +1,15 @@
 #include "AccessibleDriver.h"
 #include "AppHarness.h"
+#include "HistoryViewModel.h"
+#include "TrainingReplayPanelModel.h"
 #include "TrainingViewModel.h"
 
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
 
 namespace corvanta {
 namespace {
@@ -64,17 +69,30 @@ void playToTheEnd(AppHarness& app)
 /// A connected demo sensor with a measured range on the training page, at the neutral-pose guide.
 class TrainingUi : public ::testing::Test {
 protected:
-    void open(bool autoplay = true, AppHarness::Setup setup = {})
+    void open(bool autoplay = true, AppHarness::Setup setup = {},
+        const QString& gameId = QStringLiteral("target-reach"))
     {
         setup.bound = true;
         setup.measured = true;
         if (autoplay)
             setup.autoplayRange = kWristRange;
         app = std::make_unique<AppHarness>(setup);
-        app->start(QStringLiteral("/training/target-reach"));
+        app->start(QStringLiteral("/training/") + gameId);
         app->advance(kConnectTime);
         play(*app, 100ms);
         ASSERT_EQ(training(*app).pageState(), QStringLiteral("center-guide"));
+    }
+
+    /// Plays until the session ends; the page leaves for the result as soon as the record is stored.
+    void playToResult()
+    {
+        playToTheEnd(*app);
+        // The record store answers from its worker thread, outside virtual time.
+        ASSERT_TRUE(QTest::qWaitFor([this] {
+            app->advance(kFrame);
+            return app->services().router().path() == QStringLiteral("/result");
+        })) << "still "
+            << training(*app).gameState().toStdString();
     }
 
     std::unique_ptr<AppHarness> app;
@@ -92,12 +110,7 @@ TEST_F(TrainingUi, AnAutoplayedSessionPlaysToItsEndAndIsHandedOverForSaving)
     EXPECT_EQ(training(*app).gameState(), QStringLiteral("playing"));
     EXPECT_EQ(app->text(QStringLiteral("pauseButton")), QStringLiteral("暂停"));
 
-    playToTheEnd(*app);
-    // The record store answers from its worker thread, outside virtual time.
-    ASSERT_TRUE(QTest::qWaitFor([this] {
-        app->advance(kFrame);
-        return app->services().router().path() == QStringLiteral("/result");
-    }));
+    playToResult();
 
     const auto record = app->services().lastCompletedRecord().record();
     ASSERT_TRUE(record.has_value());
@@ -210,6 +223,101 @@ TEST_F(TrainingUi, EndingTheSessionLeavesForTheGameListWithoutARecord)
     EXPECT_EQ(app->services().router().path(), QStringLiteral("/games"));
     EXPECT_FALSE(app->services().installGuard().reasons().contains(QStringLiteral("training")));
 }
+
+struct AutoplayedGame {
+    const char* id;
+    const char* name;
+    /// The first of the game's own metrics on the result page.
+    const char* metric;
+};
+
+void PrintTo(const AutoplayedGame& game, std::ostream* out)
+{
+    *out << game.id;
+}
+
+/// Every game from its training page to its replay in the history, played by the demo wrist.
+class AutoplayedGameUi : public TrainingUi, public ::testing::WithParamInterface<AutoplayedGame> {
+protected:
+    HistoryViewModel& history() { return *app->ui().shell().history(); }
+
+    void settleHistory()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !history().busy(); }, 10000));
+        app->advance(0ms);
+        // Rendering a frame lays the page out, so clicks land where the cards and buttons now are.
+        [[maybe_unused]] const QImage frame = app->window().grabWindow();
+    }
+};
+
+TEST_P(AutoplayedGameUi, PlaysToItsResultIsStoredAndReplaysInBothViews)
+{
+    const AutoplayedGame game = GetParam();
+    const QString gameId = QString::fromUtf8(game.id);
+    const QString name = QString::fromUtf8(game.name);
+    open(true, {}, gameId);
+    EXPECT_EQ(app->text(QStringLiteral("pageTitle")), QStringLiteral("训练准备"));
+    confirmCentre(*app);
+    ASSERT_EQ(training(*app).pageState(), QStringLiteral("playing"));
+    play(*app, 3100ms);
+    ASSERT_EQ(training(*app).gameState(), QStringLiteral("playing"));
+    playToResult();
+
+    const auto record = app->services().lastCompletedRecord().record();
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->at("gameId"), game.id);
+    EXPECT_GT(record->at("replay").at("samples").size(), 100U);
+    {
+        AccessibleDriver driver(app->window());
+        EXPECT_TRUE(driver.has(name));
+        EXPECT_TRUE(driver.has(QString::fromUtf8(game.metric)));
+    }
+    app->saveScreenshot(QStringLiteral("result-") + gameId);
+
+    app->navigate(QStringLiteral("/mine/history"));
+    settleHistory();
+    history().selectGame(gameId);
+    settleHistory();
+    ASSERT_EQ(history().records()->rowCount(), 1);
+    app->click(QStringLiteral("recordDetailButton"));
+    settleHistory();
+    ASSERT_TRUE(history().detailOpen());
+    EXPECT_EQ(history().detailTitle(), name);
+    auto* panel = app->item(QStringLiteral("historyReplayPanel"));
+    ASSERT_NE(panel, nullptr);
+    auto* replay = panel->findChild<TrainingReplayPanelModel*>();
+    ASSERT_NE(replay, nullptr);
+    replay->setClock([this] { return app->time().monotonicMs(); });
+    ASSERT_TRUE(QTest::qWaitFor([replay] { return replay->isReady(); }, 10000))
+        << replay->message().toStdString();
+    EXPECT_GT(replay->durationMs(), 10000.0);
+
+    replay->togglePlay();
+    ASSERT_TRUE(replay->isPlaying());
+    play(*app, 2000ms);
+    EXPECT_GT(replay->currentTimeMs(), 1000.0);
+    EXPECT_TRUE(replay->showsPlayer());
+    EXPECT_TRUE(replay->message().isEmpty()) << replay->message().toStdString();
+    app->saveScreenshot(QStringLiteral("replay-dynamic-") + gameId);
+
+    ASSERT_TRUE(AccessibleDriver(app->window()).press(QStringLiteral("完整轨迹")));
+    play(*app, 100ms);
+    EXPECT_EQ(replay->mode(), QStringLiteral("trajectory"));
+    EXPECT_TRUE(replay->isReady());
+    EXPECT_TRUE(replay->showsTrajectoryNote());
+    EXPECT_TRUE(replay->message().isEmpty()) << replay->message().toStdString();
+    app->saveScreenshot(QStringLiteral("replay-trajectory-") + gameId);
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, AutoplayedGameUi,
+    ::testing::Values(AutoplayedGame {"kart-racing", "欢乐卡丁车", "赛道进度"},
+        AutoplayedGame {"river-drift", "森林溪谷漂流", "金币收集率"},
+        AutoplayedGame {"trajectory-follow", "8字轨迹跟随", "范围内比例"}),
+    [](const ::testing::TestParamInfo<AutoplayedGame>& param) {
+        std::string name = param.param.id;
+        std::erase(name, '-');
+        return name;
+    });
 
 TEST(TrainingUiRoutes, TheResultPageWithoutASessionPointsToTheHistory)
 {
