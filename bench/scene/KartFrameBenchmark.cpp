@@ -1,6 +1,7 @@
 // One kart scene frame at 1440 × 900: the scene's nodes brought up to date and rasterised offscreen,
 // as the surface does each window frame.
 #include "BenchApplication.h"
+#include "GuidedLiveFrame.h"
 #include "games/kart_racing/KartRacingDefinition.h"
 #include "games/kart_racing/KartRacingGame.h"
 #include "scene/kart_racing/KartGameScene.h"
@@ -84,39 +85,10 @@ BENCHMARK(kartSceneFullTrack)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-/// The live game's whole frame: simulation update, scene update and rasterisation, driven by the
-/// guidance line; it must stay well inside 16.7 ms for 60 frames per second.
+/// The live game's whole frame, steered by its guidance.
 void kartLiveFrame(benchmark::State& state)
 {
-    ensureApplication();
-    bool finished = false;
-    GameHooks hooks;
-    hooks.onCompleted = [&](const GameResult&) { finished = true; };
-    auto game = std::make_unique<KartRacingGame>(KartConfig {}, hooks, [] { return 5U; });
-    SceneRenderer renderer(sceneBackground("kart-racing"));
-    auto scene = std::make_unique<KartGameScene>(renderer.stage(), *game);
-    double now = 0.0;
-    auto begin = [&] {
-        game->setInput({0.0, 0.0, true, true, now}, now);
-        game->start(now);
-        now += 3000.0;
-        game->update(now);
-        finished = false;
-    };
-    begin();
-    QImage image;
-    for (auto _ : state) {
-        if (finished) {
-            begin();
-        }
-        const OptionalWristGuidance wish = game->guidance(now);
-        game->setInput({wish ? wish->x : 0.0, wish ? wish->y : 0.0, true, true, now}, now);
-        now += 1000.0 / 60.0;
-        game->update(now);
-        scene->render(now, kScreen, 1.0);
-        renderer.renderInto(image, kScreen, 1.0);
-        benchmark::DoNotOptimize(image.constBits());
-    }
+    runGuidedLiveFrames<KartRacingGame, KartConfig, KartGameScene>(state, "kart-racing");
 }
 BENCHMARK(kartLiveFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

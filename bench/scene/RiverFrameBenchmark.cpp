@@ -1,6 +1,7 @@
 // One river drift scene frame at 1440 × 900: the scene's nodes brought up to date and rasterised
 // offscreen, as the surface does each window frame.
 #include "BenchApplication.h"
+#include "GuidedLiveFrame.h"
 #include "games/river_drift/RiverDriftGame.h"
 #include "scene/render/SceneRenderer.h"
 #include "scene/river_drift/RiverGameScene.h"
@@ -74,39 +75,10 @@ BENCHMARK(riverSceneFullRiver)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-/// The live game's whole frame: simulation update, scene update and rasterisation, steered by the
-/// guidance; it must stay well inside 16.7 ms for 60 frames per second.
+/// The live game's whole frame, steered by its guidance.
 void riverLiveFrame(benchmark::State& state)
 {
-    ensureApplication();
-    bool finished = false;
-    GameHooks hooks;
-    hooks.onCompleted = [&](const GameResult&) { finished = true; };
-    auto game = std::make_unique<RiverDriftGame>(RiverConfig {}, hooks, [] { return 5U; });
-    SceneRenderer renderer(sceneBackground("river-drift"));
-    auto scene = std::make_unique<RiverGameScene>(renderer.stage(), *game);
-    double now = 0.0;
-    auto begin = [&] {
-        game->setInput({0.0, 0.0, true, true, now}, now);
-        game->start(now);
-        now += 3000.0;
-        game->update(now);
-        finished = false;
-    };
-    begin();
-    QImage image;
-    for (auto _ : state) {
-        if (finished) {
-            begin();
-        }
-        const OptionalWristGuidance wish = game->guidance(now);
-        game->setInput({wish ? wish->x : 0.0, wish ? wish->y : 0.0, true, true, now}, now);
-        now += 1000.0 / 60.0;
-        game->update(now);
-        scene->render(now, kScreen, 1.0);
-        renderer.renderInto(image, kScreen, 1.0);
-        benchmark::DoNotOptimize(image.constBits());
-    }
+    runGuidedLiveFrames<RiverDriftGame, RiverConfig, RiverGameScene>(state, "river-drift");
 }
 BENCHMARK(riverLiveFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
