@@ -2,6 +2,9 @@
 
 #include "virtual/LiveMotion.h"
 
+#include <QTest>
+#include <QWindow>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -57,6 +60,28 @@ TEST(DemoTiltController, TiltGrowsWhileHeldAndStaysOnRelease)
     EXPECT_TRUE(s.controller.handleKey(Qt::Key_Space, true, false, false));
     EXPECT_EQ(s.after(400), std::make_pair(0.0, 0.0));
     EXPECT_FALSE(s.controller.handleKey(Qt::Key_Q, true, false, false));
+}
+
+TEST(DemoTiltController, TheRightMouseButtonTiltsInProportionToThePointersOffset)
+{
+    SteeredWrist s;
+    QWindow window;
+    window.resize(1000, 600);
+    window.installEventFilter(&s.controller);
+
+    // 70 % of the way to the right edge and half-way up: 0.7 of 30 right and 0.5 of 30 forward.
+    QTest::mousePress(&window, Qt::RightButton, {}, QPoint(850, 150));
+    EXPECT_EQ(s.after(100), std::make_pair(21.0, 15.0));
+    // Left and backward take the wrist's other maxima: 10 left, 20 backward.
+    QTest::mouseMove(&window, QPoint(250, 450));
+    EXPECT_EQ(s.after(100), std::make_pair(-5.0, -10.0));
+    // On release the tilt stays where it is, and without the right button the pointer steers nothing.
+    QTest::mouseRelease(&window, Qt::RightButton, {}, QPoint(250, 450));
+    QTest::mouseMove(&window, QPoint(500, 300));
+    EXPECT_EQ(s.after(100), std::make_pair(-5.0, -10.0));
+    // Beyond the window the tilt stays at the wrist's maximum.
+    s.controller.steerTo(-3.0, 2.0);
+    EXPECT_EQ(s.after(100), std::make_pair(-10.0, 30.0));
 }
 
 } // namespace

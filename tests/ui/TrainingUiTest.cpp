@@ -1,6 +1,7 @@
 #include "AccessibleDriver.h"
 #include "AppHarness.h"
 #include "HistoryViewModel.h"
+#include "TrainingHub.h"
 #include "TrainingReplayPanelModel.h"
 #include "TrainingViewModel.h"
 
@@ -222,6 +223,34 @@ TEST_F(TrainingUi, EndingTheSessionLeavesForTheGameListWithoutARecord)
     app->advance(0ms);
     EXPECT_EQ(app->services().router().path(), QStringLiteral("/games"));
     EXPECT_FALSE(app->services().installGuard().reasons().contains(QStringLiteral("training")));
+}
+
+TEST_F(TrainingUi, OnAPhoneTheCompactOverlayReplacesTheToolbar)
+{
+    open(false);
+    app->ui().shell().training()->setMobileLayout(true);
+    play(*app, kFrame);
+    EXPECT_FALSE(app->isShown(QStringLiteral("trainingToolbar")));
+    ASSERT_TRUE(app->isShown(QStringLiteral("mobileTrainingHud")));
+    AccessibleDriver driver(app->window());
+    // Waiting for the neutral pose: no pills and no pause yet, but the way out is there.
+    EXPECT_FALSE(app->isShown(QStringLiteral("mobilePauseButton")));
+    EXPECT_TRUE(driver.has(QStringLiteral("结束")));
+
+    confirmCentre(*app);
+    play(*app, 3500ms);
+    const QStringList pills = training(*app).hudPills();
+    ASSERT_FALSE(pills.isEmpty());
+    for (const QString& pill : pills)
+        EXPECT_TRUE(driver.has(pill)) << pill.toStdString();
+    ASSERT_TRUE(driver.press(QStringLiteral("暂停")));
+    EXPECT_EQ(training(*app).gameState(), QStringLiteral("paused"));
+    ASSERT_TRUE(driver.press(QStringLiteral("继续")));
+    EXPECT_EQ(training(*app).gameState(), QStringLiteral("playing"));
+
+    ASSERT_TRUE(driver.press(QStringLiteral("结束")));
+    app->advance(0ms);
+    EXPECT_EQ(app->services().router().path(), QStringLiteral("/games"));
 }
 
 struct AutoplayedGame {

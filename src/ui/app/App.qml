@@ -96,7 +96,7 @@ Item {
     Label {
         objectName: "demoBadge"
         visible: root.shell.demo
-        text: "演示传感器 · 方向键 / WASD 倾斜，空格回中"
+        text: "演示传感器 · 方向键 / WASD 或按住右键倾斜，空格回中"
         // Bottom left above the tab bar, which at the minimum width spans that corner; immersive pages
         // keep their actions at the left, so there it moves to the right.
         x: root.chromeVisible ? 10 : root.width - width - 10

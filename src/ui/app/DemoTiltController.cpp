@@ -3,7 +3,10 @@
 #include "virtual/LiveMotion.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWindow>
 
+#include <algorithm>
 #include <utility>
 
 namespace corvanta {
@@ -68,12 +71,44 @@ void DemoTiltController::publish()
     m_wrist->setTiltRate(axis(Right, Left), axis(Forward, Backward));
 }
 
+void DemoTiltController::steerTo(double rightShare, double forwardShare)
+{
+    const auto& range = m_wrist->range();
+    const auto tilt = [](double share, double positiveMax, double negativeMax) {
+        share = std::clamp(share, -1.0, 1.0);
+        return share * (share >= 0 ? positiveMax : negativeMax);
+    };
+    m_held = 0;
+    m_wrist->setTargetTilt(tilt(rightShare, range.rightMax, range.leftMax),
+        tilt(forwardShare, range.forwardMax, range.backwardMax));
+}
+
 bool DemoTiltController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
         const auto* key = static_cast<QKeyEvent*>(event);
         handleKey(key->key(), event->type() == QEvent::KeyPress, key->isAutoRepeat(),
             key->modifiers().testFlag(Qt::ShiftModifier));
+        break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const auto* window = qobject_cast<QWindow*>(watched);
+        if (mouse->buttons().testFlag(Qt::RightButton) && window != nullptr && window->width() > 0
+            && window->height() > 0) {
+            const QPointF at = mouse->position();
+            const double halfWidth = window->width() / 2.0;
+            const double halfHeight = window->height() / 2.0;
+            steerTo((at.x() - halfWidth) / halfWidth, (halfHeight - at.y()) / halfHeight);
+        }
+        break;
+    }
+    default:
+        break;
     }
     return QObject::eventFilter(watched, event);
 }

@@ -12,8 +12,11 @@ class LiveMotion;
 /// Steers the demo wrist from the keyboard, proportionally: while an arrow key or W/A/S/D is held the
 /// tilt grows towards that direction (at half the rate with Shift, for fine control) and it stays
 /// where it is on release, so any tilt between neutral and the wrist's own maximum can be held; space
-/// returns to neutral. The wrist eases towards the target and stops at the edge of its range.
-/// Installed as an event filter on the window, it watches keys without taking them from the page.
+/// returns to neutral. With the right mouse button held, the tilt follows the pointer instead: its
+/// offset from the window's centre is the same share of the wrist's range, so the window's edge is the
+/// wrist's maximum. The wrist eases towards the target and stops at the edge of its range.
+/// Installed as an event filter on the window, it watches keys and the mouse without taking them from
+/// the page.
 class DemoTiltController : public QObject {
     Q_OBJECT
 
@@ -27,6 +30,9 @@ public:
 
     /// Returns true when the key is one of the steering keys (the event is still passed on).
     bool handleKey(int key, bool pressed, bool autoRepeat, bool shift);
+    /// Tilts to these shares (-1..1) of the wrist's range to the right and forward; negative shares
+    /// go left and backward.
+    void steerTo(double rightShare, double forwardShare);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -91,6 +91,7 @@ Item {
         TrainingView {
             hub: host.shell.training
             calibrationHub: host.shell.calibrationHub
+            connectionHub: host.shell.connectionHub
             viewportHeight: host.viewportHeight
         }
     }

@@ -5,6 +5,14 @@
 
 namespace corvanta {
 
+void TrainingHub::setMobileLayout(bool mobile)
+{
+    if (m_mobileLayout == mobile)
+        return;
+    m_mobileLayout = mobile;
+    emit mobileLayoutChanged();
+}
+
 void TrainingHub::leaveTrainingMode()
 {
     startDetached(this, &TrainingHub::runLeaveTrainingMode);

@@ -27,6 +27,8 @@ class TrainingHub : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Provided by the application")
+    /// Phones get the compact overlay instead of the desktop toolbar.
+    Q_PROPERTY(bool mobileLayout READ mobileLayout WRITE setMobileLayout NOTIFY mobileLayoutChanged)
 
 public:
     /// Stores the session, keeps it as the last completed one and queues its report; throws with the
@@ -54,13 +56,24 @@ public:
 
     [[nodiscard]] const Parts& parts() const { return m_parts; }
 
+    [[nodiscard]] bool mobileLayout() const { return m_mobileLayout; }
+    void setMobileLayout(bool mobile);
+
     /// Leaves the host's training mode without waiting; a page being destroyed cannot await it.
     void leaveTrainingMode();
+
+signals:
+    void mobileLayoutChanged();
 
 private:
     QCoro::Task<> runLeaveTrainingMode(QPointer<TrainingHub> self);
 
     Parts m_parts;
+#ifdef Q_OS_ANDROID
+    bool m_mobileLayout = true;
+#else
+    bool m_mobileLayout = false;
+#endif
 };
 
 } // namespace corvanta

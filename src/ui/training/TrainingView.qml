@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Corvanta.Theme
 import Corvanta.Controls
+import Corvanta.Devices
 import Corvanta.Profile
 import Corvanta.Training
 
@@ -14,6 +15,7 @@ Item {
 
     required property TrainingHub hub
     required property CalibrationHub calibrationHub
+    required property DeviceConnectionHub connectionHub
     /// The visible height; the game fills what the toolbar leaves.
     property int viewportHeight: 720
     readonly property TrainingViewModel model: viewModel
@@ -33,8 +35,9 @@ Item {
     Rectangle {
         id: toolbar
         objectName: "trainingToolbar"
+        visible: !page.hub.mobileLayout
         width: parent.width
-        implicitHeight: toolbarRow.implicitHeight + 24
+        height: visible ? toolbarRow.implicitHeight + 24 : 0
         color: Theme.surface
         border.color: Theme.border
 
@@ -98,6 +101,15 @@ Item {
         anchors.top: toolbar.bottom
         anchors.bottom: messages.top
         width: parent.width
+    }
+
+    MobileTrainingHud {
+        // Above the recovery overlay too, so "结束" stays reachable while the game waits.
+        z: 1
+        visible: page.hub.mobileLayout
+        width: parent.width
+        model: viewModel
+        connectionHub: page.connectionHub
     }
 
     Rectangle {

@@ -409,10 +409,15 @@ QString TrainingViewModel::subtitle() const
 
 QString TrainingViewModel::scoreboard() const
 {
-    QStringList parts;
+    return hudPills().join(QStringLiteral("　"));
+}
+
+QStringList TrainingViewModel::hudPills() const
+{
+    QStringList pills;
     for (const DisplayMetric& metric : m_hud.metrics)
-        parts.push_back(text(metric.label) + QLatin1Char(' ') + text(metric.value));
-    return parts.join(QStringLiteral("　"));
+        pills.push_back(text(metric.label) + QLatin1Char(' ') + text(metric.value));
+    return pills;
 }
 
 QString TrainingViewModel::stateLabel() const

@@ -41,6 +41,8 @@ class TrainingViewModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString heading READ heading NOTIFY changed)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
     Q_PROPERTY(QString scoreboard READ scoreboard NOTIFY changed)
+    /// The HUD metrics one by one ("label value"), for the compact overlay's pills.
+    Q_PROPERTY(QStringList hudPills READ hudPills NOTIFY changed)
     Q_PROPERTY(QString stateLabel READ stateLabel NOTIFY changed)
     Q_PROPERTY(bool canPause READ canPause NOTIFY changed)
     Q_PROPERTY(QString pauseButtonText READ pauseButtonText NOTIFY changed)
@@ -68,6 +70,7 @@ public:
     [[nodiscard]] QString heading() const;
     [[nodiscard]] QString subtitle() const;
     [[nodiscard]] QString scoreboard() const;
+    [[nodiscard]] QStringList hudPills() const;
     [[nodiscard]] QString stateLabel() const;
     [[nodiscard]] bool canPause() const;
     [[nodiscard]] QString pauseButtonText() const;
