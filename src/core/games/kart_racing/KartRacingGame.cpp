@@ -13,7 +13,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr double kHudIntervalMs = 250.0;
+constexpr HudTitles kHudTitles {"准备出发", "平稳驾驶中", "驾驶完成"};
 constexpr double kCheckpointStep = 0.25;
 constexpr std::uint32_t kShieldColour = 0x61D8FF;
 constexpr std::uint32_t kBoostColour = 0xFF9B42;
@@ -61,7 +61,7 @@ void KartRacingGame::onStart(double t)
     m_samples.clear();
     m_feedback.clear();
     m_nextMetricElapsedMs = 0.0;
-    m_nextHudElapsedMs = 0.0;
+    m_hudThrottle.reset();
     m_nextCheckpoint = kCheckpointStep;
     m_currentSegmentId = segmentAt(m_track, 0.0).id;
     m_finishStartedAt = 0.0;
@@ -212,28 +212,11 @@ void KartRacingGame::publishHud()
 void KartRacingGame::publishHudAt(double t, bool force)
 {
     const double playingMs = getTrainingElapsedMs(t);
-    if (!force && playingMs < m_nextHudElapsedMs) {
-        return;
-    }
-    m_nextHudElapsedMs = playingMs + kHudIntervalMs;
-    if (!hooks().onHudChanged) {
+    if (!m_hudThrottle.due(playingMs, force) || !hooks().onHudChanged) {
         return;
     }
     GameHud hud;
-    switch (state()) {
-    case SessionState::Countdown:
-        hud.title = "准备出发";
-        break;
-    case SessionState::Paused:
-        hud.title = "训练已暂停";
-        break;
-    case SessionState::Completed:
-        hud.title = "驾驶完成";
-        break;
-    default:
-        hud.title = "平稳驾驶中";
-        break;
-    }
+    hud.title = kHudTitles.titleFor(state());
     hud.subtitle = "保持平稳，沿安全路线收集金币";
     hud.metrics = {
         {"金币", std::to_string(m_world.collectedCoins())},

@@ -7,6 +7,7 @@
 #include "games/kart_racing/KartTrack.h"
 #include "games/kart_racing/KartWorld.h"
 #include "games/shared/FixedStepLoop.h"
+#include "games/shared/HudCadence.h"
 #include "training/GameSession.h"
 #include "training/TrainingFormat.h"
 
@@ -86,7 +87,7 @@ private:
     std::vector<KartFeedback> m_feedback;
     std::uint64_t m_frameSerial = 0;
     double m_nextMetricElapsedMs = 0.0;
-    double m_nextHudElapsedMs = 0.0;
+    HudThrottle m_hudThrottle;
     double m_nextCheckpoint = 0.25;
     std::string m_currentSegmentId;
     FixedStepLoop m_steps;

@@ -13,7 +13,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr double kHudIntervalMs = 250.0;
+constexpr HudTitles kHudTitles {"准备出发", "平稳漂流中", "漂流完成"};
 constexpr double kWakeIntervalMs = 140.0;
 constexpr double kMountSeed = 1.0;
 
@@ -48,7 +48,7 @@ void RiverDriftGame::onStart(double t)
     m_feedback.clear();
     m_frameStepSeconds = 0.0;
     m_nextMetricElapsedMs = 0.0;
-    m_nextHudElapsedMs = 0.0;
+    m_hudThrottle.reset();
     m_nextWakeElapsedMs = 0.0;
 
     Json payload = Json::object();
@@ -160,28 +160,11 @@ void RiverDriftGame::publishHud()
 void RiverDriftGame::publishHudAt(double t, bool force)
 {
     const double playingMs = getTrainingElapsedMs(t);
-    if (!force && playingMs < m_nextHudElapsedMs) {
-        return;
-    }
-    m_nextHudElapsedMs = playingMs + kHudIntervalMs;
-    if (!hooks().onHudChanged) {
+    if (!m_hudThrottle.due(playingMs, force) || !hooks().onHudChanged) {
         return;
     }
     GameHud hud;
-    switch (state()) {
-    case SessionState::Countdown:
-        hud.title = "准备出发";
-        break;
-    case SessionState::Paused:
-        hud.title = "训练已暂停";
-        break;
-    case SessionState::Completed:
-        hud.title = "漂流完成";
-        break;
-    default:
-        hud.title = "平稳漂流中";
-        break;
-    }
+    hud.title = kHudTitles.titleFor(state());
     hud.subtitle = "保持平稳，收集金币并避开障碍";
     hud.metrics = {
         {"金币", std::to_string(m_world.collectedCoins())},

@@ -6,6 +6,7 @@
 #include "games/river_drift/RiverStatistics.h"
 #include "games/river_drift/RiverWorld.h"
 #include "games/shared/FixedStepLoop.h"
+#include "games/shared/HudCadence.h"
 #include "training/GameSession.h"
 #include "training/TrainingFormat.h"
 
@@ -77,7 +78,7 @@ private:
     std::uint64_t m_frameSerial = 0;
     double m_frameStepSeconds = 0.0;
     double m_nextMetricElapsedMs = 0.0;
-    double m_nextHudElapsedMs = 0.0;
+    HudThrottle m_hudThrottle;
     double m_nextWakeElapsedMs = 0.0;
     FixedStepLoop m_steps;
     double m_now = 0.0;

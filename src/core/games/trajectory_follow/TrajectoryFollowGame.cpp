@@ -1,5 +1,6 @@
 #include "games/trajectory_follow/TrajectoryFollowGame.h"
 
+#include "games/shared/HudCadence.h"
 #include "replay/ReplaySampling.h"
 #include "training/JsonNumber.h"
 #include "training/TrainingFormat.h"
@@ -15,6 +16,8 @@ namespace {
 
 constexpr double kDisconnectedDotAlpha = 0.35;
 constexpr const char* kSubtitle = "轨迹跟随训练";
+// A finished session keeps the running title until the result page takes over.
+constexpr HudTitles kHudTitles {"准备开始", "正在跟随", "正在跟随"};
 
 bool isUsable(const GameInput& input)
 {
@@ -143,17 +146,7 @@ void TrajectoryFollowGame::publishHud()
         return;
     }
     GameHud hud;
-    switch (state()) {
-    case SessionState::Countdown:
-        hud.title = "准备开始";
-        break;
-    case SessionState::Paused:
-        hud.title = "训练已暂停";
-        break;
-    default:
-        hud.title = "正在跟随";
-        break;
-    }
+    hud.title = kHudTitles.titleFor(state());
     hud.subtitle = kSubtitle;
     std::string current = "--";
     if (m_currentError) {
