@@ -23,6 +23,7 @@ public:
     [[nodiscard]] QString errorString() const { return m_server.errorString(); }
 
     void setMaxConnections(int maxConnections) { m_maxConnections = maxConnections; }
+    [[nodiscard]] int openConnections() const { return m_openConnections; }
 
 private:
     void acceptPending();

@@ -97,6 +97,7 @@ public:
         return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path));
     }
     VirtualTime& time() { return m_time; }
+    HttpServer& httpServer() { return *m_server; }
     [[nodiscard]] const DatabaseUrl& databaseUrl() const { return m_url; }
 
     Reply call(const QByteArray& method, const QString& path,
@@ -145,7 +146,11 @@ public:
     {
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, port());
-        spinUntil([&socket] { return socket.state() == QAbstractSocket::ConnectedState; });
+        // A refused connection may be cut before it is ever seen connected.
+        spinUntil([&socket] {
+            return socket.state() == QAbstractSocket::ConnectedState
+                || socket.state() == QAbstractSocket::UnconnectedState;
+        });
         socket.write(bytes);
         QByteArray received;
         const bool ended = spinUntil(
