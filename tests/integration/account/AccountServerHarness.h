@@ -109,7 +109,13 @@ public:
             request.setRawHeader("Authorization", "Bearer " + accessToken.toUtf8());
         QNetworkReply* reply = body ? m_network.sendCustomRequest(request, method, *body)
                                     : m_network.sendCustomRequest(request, method);
-        const bool finished = spinUntil([reply] { return reply->isFinished(); });
+        if (!reply->isFinished()) {
+            QEventLoop loop;
+            QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+            QTimer::singleShot(10s, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        const bool finished = reply->isFinished();
         Reply result;
         if (!finished) {
             reply->abort();
