@@ -218,6 +218,17 @@ void AppHarness::pressKey(Qt::Key key)
     advance(std::chrono::milliseconds {0});
 }
 
+void AppHarness::typeText(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(&window(), c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, &window(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    advance(std::chrono::milliseconds {0});
+}
+
 void AppHarness::clickAt(QPointF scenePoint)
 {
     QTest::mouseClick(&window(), Qt::LeftButton, Qt::NoModifier, scenePoint.toPoint());

@@ -74,6 +74,8 @@ public:
     [[nodiscard]] QString text(const QString& objectName) const;
     void click(const QString& objectName);
     void pressKey(Qt::Key key);
+    /// Types the text, one key at a time, into whatever has the keyboard focus.
+    void typeText(const QString& text);
     void clickAt(QPointF scenePoint);
     /// Saves the window into the test output directory.
     void saveScreenshot(const QString& name) const;

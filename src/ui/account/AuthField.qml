@@ -43,6 +43,7 @@ ColumnLayout {
         leftPadding: 14
         rightPadding: 14
         hoverEnabled: true
+        Accessible.passwordEdit: field.secret
         Accessible.name: field.label
         onAccepted: field.accepted()
 

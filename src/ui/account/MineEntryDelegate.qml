@@ -22,7 +22,7 @@ ItemDelegate {
     implicitHeight: 64
     leftPadding: 16
     rightPadding: 16
-    Accessible.role: Accessible.Button
+    Accessible.role: Accessible.ListItem
     Accessible.name: row.title
     Accessible.description: row.subtitle
     Accessible.onPressAction: row.activated(row.path)
