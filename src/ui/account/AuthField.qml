@@ -37,7 +37,10 @@ ColumnLayout {
         placeholderText: field.placeholder
         placeholderTextColor: Theme.inkMuted
         echoMode: field.secret ? TextInput.Password : TextInput.Normal
+        // Qt 6.4's type description of TextField lacks the hints' type; they resolve at run time.
+        // qmllint disable type property
         inputMethodHints: field.telephone ? Qt.ImhDialableCharactersOnly : (field.secret ? Qt.ImhSensitiveData | Qt.ImhNoPredictiveText : Qt.ImhNone)
+        // qmllint enable type property
         color: Theme.ink
         font.pixelSize: 15
         leftPadding: 14

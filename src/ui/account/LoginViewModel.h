@@ -5,7 +5,7 @@
 namespace corvanta {
 
 /// The login page ("/auth/login").
-class LoginViewModel : public AuthFormModel {
+class LoginViewModel : public corvanta::AuthFormModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Provided by the application")

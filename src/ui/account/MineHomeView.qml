@@ -281,7 +281,7 @@ ColumnLayout {
                 Accessible.name: "我的功能入口"
 
                 delegate: MineEntryDelegate {
-                    width: entries.width
+                    width: ListView.view.width
                     onActivated: path => page.model.open(path)
                 }
             }
@@ -292,7 +292,8 @@ ColumnLayout {
             text: page.model.footerText
             color: Theme.inkMuted
             font.pixelSize: 12
-            Layout.alignment: Qt.AlignHCenter
+            horizontalAlignment: Text.AlignHCenter
+            Layout.fillWidth: true
         }
     }
 

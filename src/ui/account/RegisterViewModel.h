@@ -5,7 +5,7 @@
 namespace corvanta {
 
 /// The registration page ("/auth/register").
-class RegisterViewModel : public AuthFormModel {
+class RegisterViewModel : public corvanta::AuthFormModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Provided by the application")
