@@ -1,6 +1,6 @@
 #include "AccessibleDriver.h"
+#include "AccountPagesFixture.h"
 #include "AccountServerProcess.h"
-#include "AppHarness.h"
 
 #include <QTest>
 
@@ -14,40 +14,11 @@ namespace {
 using namespace std::chrono_literals;
 
 /// A new user's first session, from the pages, against the real reference service.
-class AccountEndToEndUiTest : public ::testing::Test {
+class AccountEndToEndUiTest : public AccountPagesFixture {
 protected:
-    AppHarness& start(const QString& address)
-    {
-        AppHarness::Setup setup;
-        setup.apiBase = server.baseUrl();
-        setup.keychain = keychain;
-        app = std::make_unique<AppHarness>(std::move(setup));
-        app->start(address);
-        return *app;
-    }
-
-    bool waitFor(const std::function<bool()>& condition)
-    {
-        // Password hashing takes the service a moment on a busy machine.
-        const bool met = QTest::qWaitFor(condition, 30000);
-        app->advance(0ms);
-        (void)app->window().grabWindow();
-        return met;
-    }
-
-    void type(const QString& input, const QString& text)
-    {
-        app->item(input)->setProperty("text", QString());
-        app->click(input);
-        app->typeText(text);
-    }
-
-    QString path() { return app->ui().shell().routePath(); }
-    MineHomeViewModel& mine() { return *app->ui().shell().mine(); }
+    AppHarness& start(const QString& address) { return startAt(address, server.baseUrl()); }
 
     AccountServerProcess server;
-    std::shared_ptr<MemorySecretStore::Contents> keychain = std::make_shared<MemorySecretStore::Contents>();
-    std::unique_ptr<AppHarness> app;
 };
 
 TEST_F(AccountEndToEndUiTest, RegisterLogOutAndLogInFromThePages)

@@ -1,5 +1,5 @@
 #include "AccessibleDriver.h"
-#include "AppHarness.h"
+#include "AccountPagesFixture.h"
 #include "ScriptedHttpServer.h"
 
 #include <QJsonDocument>
@@ -25,7 +25,7 @@ const QByteArray kProfile
 const QByteArray kDone = R"({"code":0,"message":"成功","data":null})";
 
 /// The account pages over the real services, talking to a scripted service on loopback.
-class AccountUiTest : public ::testing::Test {
+class AccountUiTest : public AccountPagesFixture {
 protected:
     void SetUp() override
     {
@@ -41,29 +41,7 @@ protected:
 
     AppHarness& start(const QString& address, AppHarness::Setup setup = {})
     {
-        setup.apiBase = server.baseUrl().toString();
-        setup.keychain = keychain;
-        app = std::make_unique<AppHarness>(std::move(setup));
-        app->start(address);
-        return *app;
-    }
-
-    MineHomeViewModel& mine() { return *app->ui().shell().mine(); }
-    QString path() { return app->ui().shell().routePath(); }
-
-    /// Waits (in real time, the service is real) until the condition holds, then lays the page out.
-    bool waitFor(const std::function<bool()>& condition)
-    {
-        const bool met = QTest::qWaitFor(condition, 10000);
-        app->advance(0ms);
-        (void)app->window().grabWindow();
-        return met;
-    }
-
-    void type(const QString& input, const QString& text)
-    {
-        app->click(input);
-        app->typeText(text);
+        return startAt(address, server.baseUrl().toString(), std::move(setup));
     }
 
     void saveRecord(std::int64_t completedAt, double durationMs, const char* id)
@@ -78,8 +56,6 @@ protected:
     }
 
     ScriptedHttpServer server;
-    std::shared_ptr<MemorySecretStore::Contents> keychain = std::make_shared<MemorySecretStore::Contents>();
-    std::unique_ptr<AppHarness> app;
 };
 
 TEST_F(AccountUiTest, AGuestSeesLocalModeAndEveryEntry)
@@ -220,18 +196,16 @@ TEST_F(AccountUiTest, RegistrationChecksItsRulesInOrderAndFollowsTheRedirect)
     type(QStringLiteral("registerPhoneInput"), QStringLiteral("12800138000"));
     app->click(QStringLiteral("registerSubmit"));
     EXPECT_EQ(app->text(QStringLiteral("authError")), QStringLiteral("请输入正确的手机号"));
-    app->item(QStringLiteral("registerPhoneInput"))->setProperty("text", QString());
     type(QStringLiteral("registerPhoneInput"), QStringLiteral("13800138000"));
     type(QStringLiteral("registerPasswordInput"), QStringLiteral("12345"));
     app->click(QStringLiteral("registerSubmit"));
     EXPECT_EQ(app->text(QStringLiteral("authError")), QStringLiteral("密码至少 6 位"));
-    type(QStringLiteral("registerPasswordInput"), QStringLiteral("6"));
+    type(QStringLiteral("registerPasswordInput"), QStringLiteral("123456"));
     type(QStringLiteral("registerConfirmationInput"), QStringLiteral("123457"));
     app->click(QStringLiteral("registerSubmit"));
     EXPECT_EQ(app->text(QStringLiteral("authError")), QStringLiteral("两次输入的密码不一致"));
     EXPECT_TRUE(server.requests().empty());
 
-    app->item(QStringLiteral("registerConfirmationInput"))->setProperty("text", QString());
     type(QStringLiteral("registerConfirmationInput"), QStringLiteral("123456"));
     app->click(QStringLiteral("registerSubmit"));
     ASSERT_TRUE(waitFor([this] { return path() == QStringLiteral("/games"); }));

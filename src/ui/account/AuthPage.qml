@@ -59,7 +59,7 @@ Item {
                     Layout.fillWidth: true
 
                     Label {
-                        objectName: "authHeading"
+                        objectName: "pageTitle"
                         text: frame.heading
                         color: Theme.ink
                         font.pixelSize: 22
