@@ -31,6 +31,9 @@ HttpConnection::HttpConnection(
     , m_service(service)
 {
     m_socket->setParent(this);
+    // Back-pressure: a peer flooding pipelined requests waits in the kernel, not in our memory.
+    m_socket->setReadBufferSize(
+        static_cast<qint64>(m_limits.sizes.maxHeaderBytes + m_limits.sizes.maxBodyBytes));
     m_deadline.setSingleShot(true);
     connect(&m_deadline, &QTimer::timeout, this, &HttpConnection::onDeadline);
     connect(m_socket, &QTcpSocket::readyRead, this, &HttpConnection::onReadyRead);

@@ -14,6 +14,9 @@ TEST(AccountServerProgram, StartsOnAFreePortAndServesTheDataDirectory)
 {
     QTemporaryDir dataDir;
     QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("corvanta.account.*.info=true"));
+    process.setProcessEnvironment(environment);
     process.start(kProgram,
         {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"), dataDir.path()});
     QByteArray output;
