@@ -31,6 +31,7 @@ struct CommandLine {
     QString dataDirectory;
     QString route;
     QString screenshot;
+    QString apiBase;
 };
 
 CommandLine parseCommandLine(const QCoreApplication& app)
@@ -58,7 +59,13 @@ CommandLine parseCommandLine(const QCoreApplication& app)
         QStringLiteral("Once start-up has finished and the first page has rendered, save the window as a PNG "
                        "to <file> and exit."),
         QStringLiteral("file"));
-    parser.addOptions({demo, demoRange, demoAutoplay, dataDir, route, screenshot});
+    const QCommandLineOption apiBase(QStringLiteral("api-base"),
+        QStringLiteral(
+            "Talk to the account service at <url> (default: CORVANTA_API_BASE, else %1). Addresses "
+            "other than this machine must be HTTPS.")
+            .arg(corvanta::ApiClient::builtBaseAddress()),
+        QStringLiteral("url"));
+    parser.addOptions({demo, demoRange, demoAutoplay, dataDir, route, screenshot, apiBase});
     parser.process(app);
     CommandLine options;
     options.demo = parser.isSet(demo);
@@ -78,6 +85,7 @@ CommandLine parseCommandLine(const QCoreApplication& app)
     options.dataDirectory = parser.value(dataDir);
     options.route = parser.value(route);
     options.screenshot = parser.value(screenshot);
+    options.apiBase = parser.value(apiBase);
     return options;
 }
 
@@ -160,6 +168,8 @@ int main(int argc, char** argv)
     serviceOptions.demoAutoplay = options.demoAutoplay;
     serviceOptions.dataDirectory = dataDirectory;
     serviceOptions.window = &windowSource;
+    serviceOptions.apiBaseAddress = corvanta::ApiClient::chooseBaseAddress(
+        corvanta::ApiClient::builtBaseAddress(), qEnvironmentVariable("CORVANTA_API_BASE"), options.apiBase);
     corvanta::ApplicationServices services(std::move(serviceOptions), time, time);
     corvanta::ApplicationUi ui(services, time, time, options.demo);
     auto* window = ui.load();

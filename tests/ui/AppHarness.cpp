@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace corvanta {
 
 namespace {
@@ -95,6 +97,8 @@ AppHarness::AppHarness(Setup setup)
         options.window = &m_window;
     options.transport = std::make_unique<DesktopTransport>(std::move(central), m_time, m_time);
     m_transport = options.transport.get();
+    options.apiBaseAddress = setup.apiBase.isEmpty() ? QStringLiteral("http://127.0.0.1:1") : setup.apiBase;
+    options.secrets = std::make_unique<MemorySecretStore>(setup.keychain);
     if (setup.autoplayRange) {
         options.demoRange = *setup.autoplayRange;
         options.demoAutoplay = true;
@@ -192,7 +196,18 @@ void AppHarness::click(const QString& objectName)
         ADD_FAILURE() << "nothing visible named " << objectName.toStdString();
         return;
     }
-    const auto point = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    auto point = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    // A control below the fold is scrolled into the middle of the window first, as a user would.
+    auto* scroll = item(QStringLiteral("appScroll"));
+    if (scroll != nullptr && scroll->isAncestorOf(target)
+        && (point.y() < 0 || point.y() > window().height())) {
+        const auto contentY = scroll->property("contentY").toDouble();
+        const auto most = std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height());
+        scroll->setProperty(
+            "contentY", std::clamp(contentY + point.y() - window().height() / 2.0, 0.0, most));
+        advance(std::chrono::milliseconds {0});
+        point = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    }
     QTest::mouseClick(&window(), Qt::LeftButton, Qt::NoModifier, point.toPoint());
     advance(std::chrono::milliseconds {0});
 }
@@ -200,6 +215,17 @@ void AppHarness::click(const QString& objectName)
 void AppHarness::pressKey(Qt::Key key)
 {
     QTest::keyClick(&window(), key);
+    advance(std::chrono::milliseconds {0});
+}
+
+void AppHarness::typeText(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(&window(), c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, &window(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
     advance(std::chrono::milliseconds {0});
 }
 

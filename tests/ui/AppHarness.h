@@ -2,6 +2,7 @@
 
 #include "ApplicationUi.h"
 #include "SensorTransport.h"
+#include "account/MemorySecretStore.h"
 #include "app/ApplicationServices.h"
 #include "host/WindowActivitySource.h"
 #include "time/VirtualTime.h"
@@ -36,6 +37,11 @@ public:
         bool scriptedWindow = false;
         /// A foreign file sits where the training records' database belongs, so every save fails.
         bool foreignRecordDatabase = false;
+        /// The account service the pages talk to; empty: an address where nothing answers.
+        QString apiBase = {};
+        /// The keychain the session tokens live in (in memory; shared so that a test can look inside).
+        std::shared_ptr<MemorySecretStore::Contents> keychain
+            = std::make_shared<MemorySecretStore::Contents>();
     };
 
     static constexpr char kSecondSensorId[] = "C4:7F:51:C3:D4:02";
@@ -68,6 +74,8 @@ public:
     [[nodiscard]] QString text(const QString& objectName) const;
     void click(const QString& objectName);
     void pressKey(Qt::Key key);
+    /// Types the text, one key at a time, into whatever has the keyboard focus.
+    void typeText(const QString& text);
     void clickAt(QPointF scenePoint);
     /// Saves the window into the test output directory.
     void saveScreenshot(const QString& name) const;

@@ -76,8 +76,8 @@ INSTANTIATE_TEST_SUITE_P(EveryRouteAndRedirect, AppRoutes,
         RouteCase {"/mine/settings/debug", "/mine/settings/debug", "开发者调试", true, "我的"},
         // The measurement page opens on its centre step.
         RouteCase {"/calibration?source=setup", "/calibration", "确认自然中心位置", true, ""},
-        RouteCase {"/auth/login?redirect=%2Fmine", "/auth/login", "登录", false, ""},
-        RouteCase {"/auth/register", "/auth/register", "注册", false, ""},
+        RouteCase {"/auth/login?redirect=%2Fmine", "/auth/login", "登录科梵达", false, ""},
+        RouteCase {"/auth/register", "/auth/register", "注册科梵达账号", false, ""},
         RouteCase {"/training/target-reach", "/training/target-reach", "训练准备", false, ""},
         RouteCase {"/result", "/result", "训练结果", false, ""},
         RouteCase {"/devices", "/devices", "设备首页", true, "设备"}));

@@ -1,5 +1,6 @@
 #include "app/ApplicationServices.h"
 
+#include "account/KeychainSecretStore.h"
 #include "devices/DeviceCatalogSource.h"
 #include "host/DesktopAppActivityMonitor.h"
 #include "virtual/WristAutoplay.h"
@@ -42,6 +43,7 @@ ApplicationServices::ApplicationServices(Options options, Delay& delay, Clock& c
     m_reports = std::make_unique<ReportService>(
         std::make_unique<ReportQueue>(options.dataDirectory), QStringLiteral(CORVANTA_CLIENT_VERSION), clock);
     m_installGuard = std::make_unique<InstallSafetyGuard>();
+    createAccount(options, delay);
     m_lastCompletedRecord = std::make_unique<LastCompletedRecord>();
     m_sessionSaver = std::make_unique<CompletedSessionSaver>(
         CompletedSessionSaver::Parts {m_records.get(), m_reports.get(), m_lastCompletedRecord.get(), &clock,
@@ -74,6 +76,23 @@ void ApplicationServices::createDemoWrist(const Options& options, Clock& clock)
         [autoplay = m_demoAutoplay](const OptionalWristGuidance& guidance) { autoplay->follow(guidance); });
 }
 
+void ApplicationServices::createAccount(Options& options, Delay& delay)
+{
+    auto secrets = std::move(options.secrets);
+    if (!secrets) {
+        secrets = std::make_unique<KeychainSecretStore>(
+            KeychainSecretStore::serviceFor(options.dataDirectory), delay);
+    }
+    m_tokens = std::make_unique<TokenStorage>(std::move(secrets));
+    ApiClient::Options api;
+    if (!options.apiBaseAddress.isEmpty())
+        api.baseAddress = options.apiBaseAddress;
+    else
+        api.baseAddress = ApiClient::builtBaseAddress();
+    m_api = std::make_unique<ApiClient>(std::move(api), *m_tokens, delay);
+    m_auth = std::make_unique<AuthStore>(*m_api, *m_tokens);
+}
+
 std::shared_ptr<MotionSource> ApplicationServices::demoWrist() const
 {
     if (m_demoAutoplay)
@@ -102,6 +121,9 @@ void ApplicationServices::defineStartUpSequence()
             library->load();
             co_return;
         });
+    // The account pages read the tokens synchronously, so the keychain is read once before any page.
+    m_bootstrap->addStep(QStringLiteral("token-storage"),
+        [tokens = m_tokens.get()]() -> QCoro::Task<> { co_await tokens->load(); });
     // Not awaited: start-up finishes while the bound sensor is still being searched for.
     m_bootstrap->addDetachedStep(QStringLiteral("startup-connect"),
         [workflow = m_workflow.get()] { QCoro::connect(workflow->startupConnect(), workflow, [] {}); });

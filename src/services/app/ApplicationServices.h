@@ -1,5 +1,9 @@
 #pragma once
 
+#include "account/ApiClient.h"
+#include "account/AuthStore.h"
+#include "account/SecretStore.h"
+#include "account/TokenStorage.h"
 #include "app/ApplicationBootstrap.h"
 #include "app/Router.h"
 #include "connection/ConnectionWorkflow.h"
@@ -54,6 +58,10 @@ public:
         /// of); when empty the transport is chosen by host and demo flag. A caller's virtual sensor is
         /// not given the demo wrist: it may take demoWrist().
         std::unique_ptr<SensorTransport> transport;
+        /// The account service's base address; empty means the build's setting.
+        QString apiBaseAddress;
+        /// Where the session tokens are kept; empty means the system keychain.
+        std::unique_ptr<SecretStore> secrets;
     };
 
     /// `delay` and `clock` must outlive the services.
@@ -78,6 +86,9 @@ public:
     [[nodiscard]] BoundDevice& boundDevice() { return *m_boundDevice; }
     [[nodiscard]] ReportService& reports() { return *m_reports; }
     [[nodiscard]] InstallSafetyGuard& installGuard() { return *m_installGuard; }
+    [[nodiscard]] TokenStorage& tokens() { return *m_tokens; }
+    [[nodiscard]] ApiClient& api() { return *m_api; }
+    [[nodiscard]] AuthStore& auth() { return *m_auth; }
     [[nodiscard]] LastCompletedRecord& lastCompletedRecord() { return *m_lastCompletedRecord; }
     [[nodiscard]] CompletedSessionSaver& sessionSaver() { return *m_sessionSaver; }
     [[nodiscard]] ApplicationBootstrap& bootstrap() { return *m_bootstrap; }
@@ -91,6 +102,7 @@ private:
     void defineStartUpSequence();
 
     void createDemoWrist(const Options& options, Clock& clock);
+    void createAccount(Options& options, Delay& delay);
 
     std::unique_ptr<WristGuidanceService> m_guidance;
     std::shared_ptr<LiveMotion> m_demoMotion;
@@ -109,6 +121,9 @@ private:
     std::unique_ptr<BoundDevice> m_boundDevice;
     std::unique_ptr<ReportService> m_reports;
     std::unique_ptr<InstallSafetyGuard> m_installGuard;
+    std::unique_ptr<TokenStorage> m_tokens;
+    std::unique_ptr<ApiClient> m_api;
+    std::unique_ptr<AuthStore> m_auth;
     std::unique_ptr<LastCompletedRecord> m_lastCompletedRecord;
     std::unique_ptr<CompletedSessionSaver> m_sessionSaver;
     std::unique_ptr<ApplicationBootstrap> m_bootstrap;

@@ -7,6 +7,9 @@
 #include "GameSelectViewModel.h"
 #include "HistoryViewModel.h"
 #include "InitialRangePromptController.h"
+#include "LoginViewModel.h"
+#include "MineHomeViewModel.h"
+#include "RegisterViewModel.h"
 #include "ResultViewModel.h"
 #include "TabBarModel.h"
 #include "TrainingHub.h"
@@ -44,6 +47,9 @@ class AppShell : public QObject {
     Q_PROPERTY(corvanta::HistoryViewModel* history READ history CONSTANT)
     Q_PROPERTY(corvanta::GameRegistryHandle* games READ games CONSTANT)
     Q_PROPERTY(bool demo READ demo CONSTANT)
+    Q_PROPERTY(corvanta::LoginViewModel* login READ login CONSTANT)
+    Q_PROPERTY(corvanta::RegisterViewModel* registration READ registration CONSTANT)
+    Q_PROPERTY(corvanta::MineHomeViewModel* mine READ mine CONSTANT)
 
 public:
     struct Parts {
@@ -60,6 +66,9 @@ public:
         GameSelectViewModel* gameSelect = nullptr;
         TrainingHub* training = nullptr;
         ResultViewModel* result = nullptr;
+        LoginViewModel* login = nullptr;
+        RegisterViewModel* registration = nullptr;
+        MineHomeViewModel* mine = nullptr;
     };
 
     explicit AppShell(Parts parts, QObject* parent = nullptr);
@@ -80,6 +89,9 @@ public:
     [[nodiscard]] HistoryViewModel* history() const { return m_parts.history; }
     [[nodiscard]] GameRegistryHandle* games() const { return m_parts.games; }
     [[nodiscard]] bool demo() const { return m_parts.demo; }
+    [[nodiscard]] LoginViewModel* login() const { return m_parts.login; }
+    [[nodiscard]] RegisterViewModel* registration() const { return m_parts.registration; }
+    [[nodiscard]] MineHomeViewModel* mine() const { return m_parts.mine; }
     [[nodiscard]] CalibrationHub* calibrationHub() const { return m_parts.calibrationHub; }
 
     Q_INVOKABLE void navigate(const QString& address);

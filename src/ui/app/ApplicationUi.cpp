@@ -12,6 +12,7 @@ Q_IMPORT_QML_PLUGIN(Corvanta_DevicesPlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_ProfilePlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_TrainingPlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_RecordsPlugin)
+Q_IMPORT_QML_PLUGIN(Corvanta_AccountPlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_AppPlugin)
 
 namespace corvanta {
@@ -42,6 +43,10 @@ ApplicationUi::ApplicationUi(ApplicationServices& services, Delay& delay, Clock&
           }}))
     , m_result(
           std::make_unique<ResultViewModel>(services.lastCompletedRecord(), m_registry, services.router()))
+    , m_login(std::make_unique<LoginViewModel>(services.auth(), services.router()))
+    , m_registration(std::make_unique<RegisterViewModel>(services.auth(), services.router()))
+    , m_mine(std::make_unique<MineHomeViewModel>(MineHomeViewModel::Parts {
+          &services.auth(), &services.records(), &services.reports(), &services.router(), &clock}))
     , m_shell(std::make_unique<AppShell>(AppShell::Parts {.router = &services.router(),
           .bootstrap = &services.bootstrap(),
           .tabs = m_tabs.get(),
@@ -54,7 +59,10 @@ ApplicationUi::ApplicationUi(ApplicationServices& services, Delay& delay, Clock&
           .deviceView = m_deviceView.get(),
           .gameSelect = m_gameSelect.get(),
           .training = m_training.get(),
-          .result = m_result.get()}))
+          .result = m_result.get(),
+          .login = m_login.get(),
+          .registration = m_registration.get(),
+          .mine = m_mine.get()}))
 {
 }
 

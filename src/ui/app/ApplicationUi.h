@@ -6,6 +6,9 @@
 #include "DeviceViewModel.h"
 #include "GameSelectViewModel.h"
 #include "InitialRangePromptController.h"
+#include "LoginViewModel.h"
+#include "MineHomeViewModel.h"
+#include "RegisterViewModel.h"
 #include "ServiceDeviceConnectionPort.h"
 #include "TabBarModel.h"
 #include "TrainingHub.h"
@@ -60,6 +63,9 @@ private:
     std::unique_ptr<HistoryViewModel> m_history;
     std::unique_ptr<TrainingHub> m_training;
     std::unique_ptr<ResultViewModel> m_result;
+    std::unique_ptr<LoginViewModel> m_login;
+    std::unique_ptr<RegisterViewModel> m_registration;
+    std::unique_ptr<MineHomeViewModel> m_mine;
     std::unique_ptr<AppShell> m_shell;
     // Declared last so it goes first: its items hold view-models subscribed to the parts above.
     QQmlApplicationEngine m_engine;

@@ -4,6 +4,7 @@ import Corvanta.Profile
 import Corvanta.Devices
 import Corvanta.Training
 import Corvanta.Records
+import Corvanta.Account
 
 // The page of the current route. A built page adds its entry to `pages` and its component below;
 // routes whose page is not built yet keep the placeholder. Pages get what they bind to from the shell
@@ -23,7 +24,10 @@ Item {
             "TrainingView": training,
             "ResultView": resultView,
             "RomCalibrationView": romCalibration,
-            "HistoryView": historyPage
+            "HistoryView": historyPage,
+            "LoginView": loginPage,
+            "RegisterView": registerPage,
+            "MineHomeView": minePage
         })
 
     implicitHeight: page.implicitHeight
@@ -101,6 +105,32 @@ Item {
 
         ResultView {
             model: host.shell.result
+            bottomSpace: host.bottomSpace
+        }
+    }
+    Component {
+        id: loginPage
+
+        LoginView {
+            model: host.shell.login
+            viewportHeight: host.viewportHeight
+        }
+    }
+
+    Component {
+        id: registerPage
+
+        RegisterView {
+            model: host.shell.registration
+            viewportHeight: host.viewportHeight
+        }
+    }
+
+    Component {
+        id: minePage
+
+        MineHomeView {
+            model: host.shell.mine
             bottomSpace: host.bottomSpace
         }
     }

@@ -1,0 +1,215 @@
+#pragma once
+
+#include "AccountApi.h"
+#include "HttpServer.h"
+#include "SqlAccountStore.h"
+#include "time/VirtualTime.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace corvanta::account::testing {
+
+using Json = nlohmann::json;
+using namespace std::chrono_literals;
+
+/// Runs the event loop until `done()` holds or `timeout` passes; false on time-out.
+template <typename Predicate> bool spinUntil(Predicate done, std::chrono::milliseconds timeout = 10s)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(5);
+    QTimer::singleShot(timeout, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
+struct Reply {
+    int status = 0;
+    QByteArray raw;
+    Json body;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+
+    [[nodiscard]] std::string message() const { return body.value("message", std::string()); }
+    /// The status agrees with the envelope: code 0 for success, the status otherwise, and data null on
+    /// failure.
+    [[nodiscard]] bool isEnvelope() const
+    {
+        if (!body.is_object() || !body.contains("code") || !body["code"].is_number_integer()
+            || !body.contains("message") || !body["message"].is_string() || !body.contains("data"))
+            return false;
+        const int code = body["code"].get<int>();
+        if (status == 200)
+            return code == 0;
+        return code == status && !message().empty() && body["data"].is_null();
+    }
+};
+
+inline AccountApiConfig fastTestConfig()
+{
+    AccountApiConfig config;
+    config.passwordCost = PasswordHasher::minimalCost();
+    return config;
+}
+
+/// The account service in this process on a free loopback port, over a database the test chooses
+/// (SQLite in a temporary directory by default), with virtual time for token expiry and throttling.
+class AccountServerHarness {
+public:
+    explicit AccountServerHarness(std::optional<DatabaseUrl> url = std::nullopt,
+        AccountApiConfig config = fastTestConfig(), HttpConnectionLimits limits = {})
+    {
+        if (url) {
+            m_url = *url;
+        } else {
+            m_url.kind = DatabaseUrl::Kind::Sqlite;
+            m_url.database = m_dir.filePath(QStringLiteral("accounts.sqlite"));
+        }
+        m_store = SqlAccountStore::open(m_url);
+        m_api = std::make_unique<AccountApi>(m_store.get(), &m_time, config);
+        m_server = std::make_unique<HttpServer>(m_api.get(), limits);
+        if (!m_server->listen(QHostAddress::LocalHost, 0))
+            throw std::runtime_error("cannot listen: " + m_server->errorString().toStdString());
+    }
+
+    [[nodiscard]] quint16 port() const { return m_server->port(); }
+    [[nodiscard]] QUrl url(const QString& path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path));
+    }
+    VirtualTime& time() { return m_time; }
+    HttpServer& httpServer() { return *m_server; }
+    [[nodiscard]] const DatabaseUrl& databaseUrl() const { return m_url; }
+
+    Reply call(const QByteArray& method, const QString& path,
+        const std::optional<QByteArray>& body = std::nullopt, const QString& accessToken = {})
+    {
+        QNetworkRequest request(url(path));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        if (!accessToken.isEmpty())
+            request.setRawHeader("Authorization", "Bearer " + accessToken.toUtf8());
+        QNetworkReply* reply = body ? m_network.sendCustomRequest(request, method, *body)
+                                    : m_network.sendCustomRequest(request, method);
+        if (!reply->isFinished()) {
+            QEventLoop loop;
+            QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+            QTimer::singleShot(10s, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        const bool finished = reply->isFinished();
+        Reply result;
+        if (!finished) {
+            reply->abort();
+            result.error = QNetworkReply::TimeoutError;
+        } else {
+            result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            result.raw = reply->readAll();
+            result.error = reply->error();
+            result.body = Json::parse(result.raw.toStdString(), nullptr, false);
+        }
+        reply->deleteLater();
+        return result;
+    }
+    Reply post(const QString& path, const Json& body, const QString& accessToken = {})
+    {
+        return call("POST", path, QByteArray::fromStdString(body.dump()), accessToken);
+    }
+
+    /// Registers (or fails to) and answers the session's tokens when it worked.
+    Reply registerUser(const std::string& phone, const std::string& password, const std::string& nickname)
+    {
+        return post(QStringLiteral("/api/v1/auth/register"),
+            Json {{"phone", phone}, {"password", password}, {"nickname", nickname}});
+    }
+    Reply login(const std::string& phone, const std::string& password)
+    {
+        return post(QStringLiteral("/api/v1/auth/login"), Json {{"phone", phone}, {"password", password}});
+    }
+
+    /// Writes `bytes` on a fresh connection and collects everything until the server closes it (or
+    /// `timeout` passes); `closed` tells which.
+    QByteArray rawExchange(
+        const QByteArray& bytes, bool* closed = nullptr, std::chrono::milliseconds timeout = 10s)
+    {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port());
+        // A refused connection may be cut before it is ever seen connected.
+        spinUntil([&socket] {
+            return socket.state() == QAbstractSocket::ConnectedState
+                || socket.state() == QAbstractSocket::UnconnectedState;
+        });
+        socket.write(bytes);
+        QByteArray received;
+        const bool ended = spinUntil(
+            [&] {
+                received += socket.readAll();
+                return socket.state() == QAbstractSocket::UnconnectedState;
+            },
+            timeout);
+        received += socket.readAll();
+        if (closed != nullptr)
+            *closed = ended;
+        return received;
+    }
+
+    /// Rows in a table of the SQLite database, read through a connection of its own.
+    int rowCount(const QString& table)
+    {
+        const QString name = QStringLiteral("harness-count");
+        int count = -1;
+        {
+            QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            database.setDatabaseName(m_url.database);
+            if (database.open()) {
+                QSqlQuery query(QStringLiteral("SELECT COUNT(*) FROM ") + table, database);
+                if (query.next())
+                    count = query.value(0).toInt();
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+        return count;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    DatabaseUrl m_url;
+    VirtualTime m_time;
+    std::unique_ptr<SqlAccountStore> m_store;
+    std::unique_ptr<AccountApi> m_api;
+    std::unique_ptr<HttpServer> m_server;
+    QNetworkAccessManager m_network;
+};
+
+/// Splits a raw HTTP answer into its status and its JSON body.
+inline Reply parseRawAnswer(const QByteArray& raw)
+{
+    Reply reply;
+    reply.raw = raw;
+    if (raw.startsWith("HTTP/1.1 "))
+        reply.status = raw.mid(9, 3).toInt();
+    const qsizetype bodyStart = raw.indexOf("\r\n\r\n");
+    if (bodyStart >= 0)
+        reply.body = Json::parse(raw.mid(bodyStart + 4).toStdString(), nullptr, false);
+    return reply;
+}
+
+} // namespace corvanta::account::testing

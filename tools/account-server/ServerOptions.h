@@ -1,0 +1,42 @@
+#pragma once
+
+#include "DatabaseUrl.h"
+
+#include <QHostAddress>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <optional>
+
+namespace corvanta::account {
+
+/// The command line of corvanta-account-server.
+struct ServerOptions {
+    static constexpr quint16 kDefaultPort = 8080;
+    static constexpr const char* kUsage
+        = "usage: corvanta-account-server [--listen ADDRESS[:PORT]] [--port PORT] [--database URL]\n"
+          "                               [--data-dir DIR] [--access-token-ttl SECONDS]\n"
+          "                               [--refresh-token-ttl SECONDS]\n"
+          "  --listen             loopback address to listen on (default 127.0.0.1)\n"
+          "  --port               TCP port (default 8080; 0 picks a free port and prints it)\n"
+          "  --database           sqlite:PATH (default DIR/account-server.sqlite) or\n"
+          "                       postgresql://[USER@]HOST[:PORT]/DATABASE (password via PGPASSWORD)\n"
+          "  --data-dir           data directory (default $CORVANTA_DATA_DIR or ~/.local/share/Corvanta)\n"
+          "  --access-token-ttl   access token lifetime in seconds (default 7200)\n"
+          "  --refresh-token-ttl  refresh token lifetime in seconds (default 2592000)\n";
+
+    QHostAddress address {QHostAddress::LocalHost};
+    quint16 port = kDefaultPort;
+    DatabaseUrl database;
+    std::chrono::seconds accessTokenLifetime {2 * 3600};
+    std::chrono::seconds refreshTokenLifetime {30 * 24 * 3600};
+    bool helpRequested = false;
+
+    /// Nothing, with `problem` set, for an unknown option, a malformed value or a non-loopback address.
+    static std::optional<ServerOptions> parse(const QStringList& arguments, QString& problem);
+    /// $CORVANTA_DATA_DIR when set and not empty, otherwise the product's data directory of this user.
+    static QString defaultDataDirectory();
+};
+
+} // namespace corvanta::account

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "AccountStore.h"
+#include "DatabaseUrl.h"
+
+#include <QSqlDatabase>
+#include <QVariant>
+
+#include <initializer_list>
+#include <memory>
+
+class QSqlQuery;
+
+namespace corvanta::account {
+
+/// AccountStore over Qt SQL: SQLite (QSQLITE) or PostgreSQL (QPSQL). Both run the same parameterised
+/// statements; only the key column's declaration differs. The schema is created on first open.
+/// Must be used on the thread that opened it (Qt's SQL connections are per thread).
+class SqlAccountStore final : public AccountStore {
+public:
+    /// Throws StorageError when the database cannot be opened or its schema not created.
+    static std::unique_ptr<SqlAccountStore> open(const DatabaseUrl& url);
+    ~SqlAccountStore() override;
+
+    SqlAccountStore(const SqlAccountStore&) = delete;
+    SqlAccountStore& operator=(const SqlAccountStore&) = delete;
+
+    std::optional<StoredUser> createUser(const QString& phone, const QString& passwordHash,
+        const QString& nickname, std::int64_t createdAt) override;
+    std::optional<StoredUser> userByPhone(const QString& phone) override;
+    std::optional<StoredUser> userByAccessDigest(const QString& accessDigest, std::int64_t nowMs) override;
+    std::optional<StoredUser> updateNickname(std::int64_t userId, const QString& nickname) override;
+    void addSession(const StoredSession& session) override;
+    bool removeSessionByRefreshDigest(const QString& refreshDigest) override;
+    void removeExpiredSessions(std::int64_t nowMs) override;
+
+private:
+    SqlAccountStore(QSqlDatabase database, DatabaseUrl::Kind kind);
+    void createSchema();
+    /// Prepares and runs `sql` with positional `values`; throws StorageError on failure.
+    QSqlQuery run(const QString& sql, std::initializer_list<QVariant> values);
+    std::optional<StoredUser> singleUser(QSqlQuery& query);
+
+    QSqlDatabase m_database;
+    DatabaseUrl::Kind m_kind;
+};
+
+} // namespace corvanta::account
