@@ -52,6 +52,20 @@ function(corvanta_install_desktop_integration target)
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT ${target})
     install(FILES ${source_dir}/icons/${CORVANTA_APP_ID}.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT ${target})
+    if(CORVANTA_BUILD_TESTS)
+        find_program(CORVANTA_APPSTREAMCLI appstreamcli)
+        find_program(CORVANTA_DESKTOP_FILE_VALIDATE desktop-file-validate)
+        if(CORVANTA_APPSTREAMCLI)
+            add_test(NAME packaging_metainfo_valid COMMAND ${CORVANTA_APPSTREAMCLI} validate --no-net --pedantic
+                ${source_dir}/linux/${CORVANTA_APP_ID}.metainfo.xml)
+            set_tests_properties(packaging_metainfo_valid PROPERTIES LABELS unit)
+        endif()
+        if(CORVANTA_DESKTOP_FILE_VALIDATE)
+            add_test(NAME packaging_desktop_entry_valid COMMAND ${CORVANTA_DESKTOP_FILE_VALIDATE}
+                ${source_dir}/linux/${CORVANTA_APP_ID}.desktop)
+            set_tests_properties(packaging_desktop_entry_valid PROPERTIES LABELS unit)
+        endif()
+    endif()
 
     find_program(CORVANTA_RSVG_CONVERT rsvg-convert)
     if(NOT CORVANTA_RSVG_CONVERT)
