@@ -3,12 +3,17 @@
 #include <QFile>
 #include <QList>
 
+#ifdef Q_OS_LINUX
 #include <unistd.h>
+#endif
 
 namespace corvanta {
 
 std::optional<double> StartupProbe::msSinceProcessStart()
 {
+#ifndef Q_OS_LINUX
+    return std::nullopt;
+#else
     QFile stat(QStringLiteral("/proc/self/stat"));
     QFile uptime(QStringLiteral("/proc/uptime"));
     if (!stat.open(QIODevice::ReadOnly) || !uptime.open(QIODevice::ReadOnly))
@@ -26,6 +31,7 @@ std::optional<double> StartupProbe::msSinceProcessStart()
     if (!ok || ticksPerSecond <= 0)
         return std::nullopt;
     return (upSeconds - startTicks / ticksPerSecond) * 1000.0;
+#endif
 }
 
 std::optional<qint64> StartupProbe::residentBytes()

@@ -8,6 +8,13 @@ function(corvanta_add_test)
     target_compile_definitions(${ARG_NAME} PRIVATE
         CORVANTA_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
         CORVANTA_TEST_OUTPUT_DIR="${PROJECT_BINARY_DIR}/test-artifacts")
+    if(CMAKE_CROSSCOMPILING)
+        # Listing the cases would run the foreign executable once per build and once per case; a cross
+        # build runs the whole executable as one test, through CMAKE_CROSSCOMPILING_EMULATOR.
+        add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
+        set_tests_properties(${ARG_NAME} PROPERTIES LABELS ${ARG_LABEL})
+        return()
+    endif()
     gtest_discover_tests(${ARG_NAME}
         PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
         DISCOVERY_TIMEOUT 60)

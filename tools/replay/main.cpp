@@ -2,14 +2,13 @@
 
 #include <QGuiApplication>
 
-#include <cstdlib>
 #include <iostream>
 
 int main(int argc, char** argv)
 {
     // Rendering needs fonts but no display.
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QStringList arguments = QGuiApplication::arguments();
     arguments.removeFirst();
