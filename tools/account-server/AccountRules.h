@@ -4,11 +4,9 @@
 
 #include <optional>
 
-namespace corvanta::account {
-
 /// The input rules of the account pages, applied again here: the service never trusts its client.
 /// Each check answers the message the pages show, or nothing when the value passes.
-namespace AccountRules {
+namespace corvanta::account::AccountRules {
 
 constexpr qsizetype kMinPasswordLength = 6;
 constexpr qsizetype kMaxPasswordLength = 64;
@@ -24,6 +22,4 @@ std::optional<QString> checkNickname(const QString& nickname);
 /// "138****5678": the first three and the last four digits.
 QString maskPhone(const QString& phone);
 
-} // namespace AccountRules
-
-} // namespace corvanta::account
+} // namespace corvanta::account::AccountRules

@@ -2,6 +2,9 @@
 
 #include <QTcpSocket>
 
+#include <algorithm>
+#include <cctype>
+
 #ifdef Q_OS_UNIX
 #include <sys/socket.h>
 #endif
@@ -13,12 +16,14 @@ Q_LOGGING_CATEGORY(lcHttp, "corvanta.account.http")
 namespace {
 
 /// Bytes of a rejected request's remainder that are read and dropped before the connection is cut.
-constexpr std::size_t kMaxDiscardedBytes = 1024 * 1024;
+constexpr std::size_t kMaxDiscardedBytes = std::size_t {1024} * 1024;
 
 bool asksToContinue(const HttpRequest& request)
 {
     const std::string_view expect = request.header("expect");
-    return expect.size() == 12 && (expect == "100-continue" || expect == "100-Continue");
+    constexpr std::string_view kContinue = "100-continue";
+    return std::equal(expect.begin(), expect.end(), kContinue.begin(), kContinue.end(),
+        [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
 } // namespace
@@ -32,8 +37,8 @@ HttpConnection::HttpConnection(
 {
     m_socket->setParent(this);
     // Back-pressure: a peer flooding pipelined requests waits in the kernel, not in our memory.
-    m_socket->setReadBufferSize(
-        static_cast<qint64>(m_limits.sizes.maxHeaderBytes + m_limits.sizes.maxBodyBytes));
+    m_socket->setReadBufferSize(static_cast<qint64>(m_limits.sizes.maxHeaderBytes)
+        + static_cast<qint64>(m_limits.sizes.maxBodyBytes));
     m_deadline.setSingleShot(true);
     connect(&m_deadline, &QTimer::timeout, this, &HttpConnection::onDeadline);
     connect(m_socket, &QTcpSocket::readyRead, this, &HttpConnection::onReadyRead);

@@ -10,8 +10,8 @@ namespace corvanta::account {
 
 struct HttpLimits {
     /// Request line and headers together, terminating blank line included.
-    std::size_t maxHeaderBytes = 8 * 1024;
-    std::size_t maxBodyBytes = 64 * 1024;
+    std::size_t maxHeaderBytes = std::size_t {8} * 1024;
+    std::size_t maxBodyBytes = std::size_t {64} * 1024;
 };
 
 /// Outcome of looking at the bytes received so far on a connection.

@@ -61,7 +61,7 @@ bool parseListen(const QString& text, ServerOptions& options)
 
 QString ServerOptions::defaultDataDirectory()
 {
-    const QString fromEnvironment = qEnvironmentVariable("CORVANTA_DATA_DIR");
+    QString fromEnvironment = qEnvironmentVariable("CORVANTA_DATA_DIR");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
@@ -92,7 +92,7 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList& arguments, 
             problem = QStringLiteral("missing value for ") + name;
             return std::nullopt;
         }
-        const QString value = arguments.at(++i);
+        const QString& value = arguments.at(++i);
         bool valid = true;
         if (name == QStringLiteral("--listen")) {
             listen = value;

@@ -27,7 +27,10 @@ std::unique_ptr<SqlAccountStore> SqlAccountStore::open(const DatabaseUrl& url)
     const QString driver = sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL");
     if (!QSqlDatabase::isDriverAvailable(driver))
         throw StorageError("the Qt SQL driver " + driver.toStdString() + " is not installed");
-    QSqlDatabase database = QSqlDatabase::addDatabase(driver, nextConnectionName());
+    // The store holds the only handle, so its destructor can remove the connection even on a throw.
+    std::unique_ptr<SqlAccountStore> store(
+        new SqlAccountStore(QSqlDatabase::addDatabase(driver, nextConnectionName()), url.kind));
+    QSqlDatabase& database = store->m_database;
     if (sqlite) {
         QDir().mkpath(QFileInfo(url.database).absolutePath());
         database.setDatabaseName(url.database);
@@ -43,16 +46,15 @@ std::unique_ptr<SqlAccountStore> SqlAccountStore::open(const DatabaseUrl& url)
         database.setConnectOptions(
             QStringLiteral("connect_timeout=10;options='-c client_min_messages=warning'"));
     }
-    std::unique_ptr<SqlAccountStore> store(new SqlAccountStore(std::move(database), url.kind));
-    if (!store->m_database.open())
+    if (!database.open())
         throw StorageError("cannot open " + url.displayText().toStdString() + ": "
-            + store->m_database.lastError().text().toStdString());
+            + database.lastError().text().toStdString());
     store->createSchema();
     return store;
 }
 
-SqlAccountStore::SqlAccountStore(QSqlDatabase database, DatabaseUrl::Kind kind)
-    : m_database(std::move(database))
+SqlAccountStore::SqlAccountStore(const QSqlDatabase& database, DatabaseUrl::Kind kind)
+    : m_database(database)
     , m_kind(kind)
 {
 }

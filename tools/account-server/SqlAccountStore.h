@@ -35,7 +35,7 @@ public:
     void removeExpiredSessions(std::int64_t nowMs) override;
 
 private:
-    SqlAccountStore(QSqlDatabase database, DatabaseUrl::Kind kind);
+    SqlAccountStore(const QSqlDatabase& database, DatabaseUrl::Kind kind);
     void createSchema();
     /// Prepares and runs `sql` with positional `values`; throws StorageError on failure.
     QSqlQuery run(const QString& sql, std::initializer_list<QVariant> values);

@@ -94,7 +94,7 @@ TEST(AccountInput, HostileRequestsGetAnEnvelopeAndStoreNothing)
         int status;
     };
     const QByteArray oversized
-        = R"({"phone":"13912345678","password":")" + QByteArray(64 * 1024, 'x') + R"("})";
+        = R"({"phone":"13912345678","password":")" + QByteArray(qsizetype {64} * 1024, 'x') + R"("})";
     const QByteArray deep = QByteArray(20000, '[') + QByteArray(20000, ']');
     const Case cases[] = {
         {"truncated JSON", "POST", kRegister, R"({"phone":"13912345678","password":)", 400},
@@ -139,7 +139,7 @@ TEST(AccountInput, SqlMetacharactersAreStoredVerbatimAndHarmless)
 {
     AccountServerHarness server;
     const std::string nicknames[]
-        = {"');DROP TABLE users;", "\" OR \"1\"=\"1", "x' OR '1'='1", "%_\\;--/*", "$1 ?; ::text"};
+        = {"');DROP TABLE users;", R"(" OR "1"="1)", "x' OR '1'='1", R"(%_\;--/*)", "$1 ?; ::text"};
     const std::string password = "'; DELETE FROM sessions; --";
     std::vector<QString> tokens;
     for (int i = 0; i < 5; ++i) {

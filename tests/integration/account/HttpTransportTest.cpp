@@ -88,7 +88,7 @@ TEST(HttpTransport, ExpectContinueGetsAnInterimAnswer)
 {
     AccountServerHarness server;
     QByteArray request = loginRequest("close");
-    request.replace("Content-Type", "Expect: 100-continue\r\nContent-Type");
+    request.replace("Content-Type", "Expect: 100-Continue\r\nContent-Type");
     const qsizetype split = request.indexOf("\r\n\r\n") + 4;
 
     QTcpSocket socket;
