@@ -106,8 +106,9 @@ QCoro::Task<QString> AndroidUpdateProvider::getCurrentVersion()
 
 QCoro::Task<std::optional<UpdateInfo>> AndroidUpdateProvider::checkForUpdate()
 {
-    co_return co_await gated<std::optional<UpdateInfo>>(
-        Kind::Check, &m_checkTask, [this] { return runCheck(); });
+    // Bodies are named first: GCC 12 destroys lambda temporaries inside a co_await expression twice.
+    std::function<QCoro::Task<std::optional<UpdateInfo>>()> body = [this] { return runCheck(); };
+    co_return co_await gated<std::optional<UpdateInfo>>(Kind::Check, &m_checkTask, std::move(body));
 }
 
 QCoro::Task<std::optional<UpdateInfo>> AndroidUpdateProvider::runCheck()
@@ -152,10 +153,10 @@ QCoro::Task<std::optional<UpdateInfo>> AndroidUpdateProvider::runCheck()
 
 QCoro::Task<> AndroidUpdateProvider::download(UpdateInfo info, ProgressCallback onProgress)
 {
-    co_await gated<void>(
-        Kind::Download, &m_downloadTask, [this, info = std::move(info), onProgress = std::move(onProgress)] {
-            return runDownload(info, onProgress);
-        });
+    std::function<QCoro::Task<>()> body = [this, info = std::move(info), onProgress = std::move(onProgress)] {
+        return runDownload(info, onProgress);
+    };
+    co_await gated<void>(Kind::Download, &m_downloadTask, std::move(body));
 }
 
 QCoro::Task<> AndroidUpdateProvider::runDownload(UpdateInfo info, ProgressCallback onProgress)
@@ -196,7 +197,8 @@ QCoro::Task<> AndroidUpdateProvider::runDownload(UpdateInfo info, ProgressCallba
 
 QCoro::Task<> AndroidUpdateProvider::install()
 {
-    co_await gated<void>(Kind::Install, &m_installTask, [this] { return runInstall(); });
+    std::function<QCoro::Task<>()> body = [this] { return runInstall(); };
+    co_await gated<void>(Kind::Install, &m_installTask, std::move(body));
 }
 
 QCoro::Task<> AndroidUpdateProvider::runInstall()

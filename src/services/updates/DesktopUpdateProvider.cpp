@@ -63,24 +63,25 @@ QCoro::Task<> DesktopUpdateProvider::download(UpdateInfo /*info*/, ProgressCallb
     };
     const auto tally = std::make_shared<Tally>();
     const auto host = m_host;
-    co_await host->download(
-        [tally, onProgress = std::move(onProgress)](const DesktopDownloadEvent& event) {
-            if (event.kind == DesktopDownloadEvent::Kind::Started) {
-                // A negative length means the server did not say; the total stays open.
-                if (event.contentLength && *event.contentLength >= 0)
-                    tally->total = *event.contentLength;
-            } else if (event.kind == DesktopDownloadEvent::Kind::Progress) {
-                tally->downloaded += event.chunkLength;
-            }
-            std::optional<double> percent;
-            if (tally->total && *tally->total > 0)
-                percent = std::min(100.0,
-                    std::round(
-                        static_cast<double>(tally->downloaded) * 100.0 / static_cast<double>(*tally->total)));
-            if (onProgress)
-                onProgress(DownloadProgress {tally->downloaded, tally->total, percent});
-        },
-        kDownloadTimeout);
+    // Named first: GCC 12 destroys lambda temporaries inside a co_await expression twice.
+    DesktopUpdaterHost::DownloadListener onEvent
+        = [tally, onProgress = std::move(onProgress)](const DesktopDownloadEvent& event) {
+              if (event.kind == DesktopDownloadEvent::Kind::Started) {
+                  // A negative length means the server did not say; the total stays open.
+                  if (event.contentLength && *event.contentLength >= 0)
+                      tally->total = *event.contentLength;
+              } else if (event.kind == DesktopDownloadEvent::Kind::Progress) {
+                  tally->downloaded += event.chunkLength;
+              }
+              std::optional<double> percent;
+              if (tally->total && *tally->total > 0)
+                  percent = std::min(100.0,
+                      std::round(static_cast<double>(tally->downloaded) * 100.0
+                          / static_cast<double>(*tally->total)));
+              if (onProgress)
+                  onProgress(DownloadProgress {tally->downloaded, tally->total, percent});
+          };
+    co_await host->download(std::move(onEvent), kDownloadTimeout);
 }
 
 QCoro::Task<> DesktopUpdateProvider::install()

@@ -198,13 +198,16 @@ QCoro::Task<> UpdateService::runTask(
     std::exception_ptr failure;
     if (live(self, id)) {
         try {
-            co_await self->runBody(self, kind, showDialog, id);
+            auto body = self->runBody(self, kind, showDialog, id);
+            co_await std::move(body);
         } catch (...) {
             failure = std::current_exception();
         }
     }
-    if (failure && live(self, id))
-        co_await self->handleFailure(self, id, failure);
+    if (failure && live(self, id)) {
+        auto handling = self->handleFailure(self, id, failure);
+        co_await std::move(handling);
+    }
     if (self)
         self->finishTask(outcome);
     outcome->succeed();
@@ -320,12 +323,14 @@ QCoro::Task<> UpdateService::download(Self self, std::uint64_t id)
     m_snapshot.progress = DownloadProgress {0, info.sizeBytes, 0.0};
     publish();
     const auto provider = m_provider;
-    co_await provider->download(info, [self, id](const DownloadProgress& progress) {
+    // Named first: GCC 12 destroys lambda temporaries inside a co_await expression twice.
+    UpdateProvider::ProgressCallback onProgress = [self, id](const DownloadProgress& progress) {
         if (!live(self, id))
             return;
         self->m_snapshot.progress = progress;
         self->publish();
-    });
+    };
+    co_await provider->download(info, std::move(onProgress));
     if (!live(self, id))
         co_return;
     m_downloadedValid = true;
