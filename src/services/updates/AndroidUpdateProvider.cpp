@@ -173,9 +173,11 @@ QCoro::Task<> AndroidUpdateProvider::runDownload(UpdateInfo info, ProgressCallba
           });
     std::exception_ptr failure;
     try {
-        const auto stored = co_await host->downloadApk(
-            {QString::fromStdString(manifest.apk.url), QString::fromStdString(manifest.apk.sha256),
-                QString::fromLatin1(kPackageName), manifest.versionCode, manifest.apk.size});
+        // Named first: GCC 12 mishandles aggregate temporaries inside co_await.
+        AndroidApkUpdater::DownloadRequest request {QString::fromStdString(manifest.apk.url),
+            QString::fromStdString(manifest.apk.sha256), QString::fromLatin1(kPackageName),
+            manifest.versionCode, manifest.apk.size};
+        const auto stored = co_await host->downloadApk(std::move(request));
         if (stored.sizeBytes != manifest.apk.size
             || stored.sha256.toLower() != QString::fromStdString(manifest.apk.sha256))
             throw std::runtime_error(kPackageMismatch);
