@@ -2,6 +2,8 @@
 
 #include "devices/DeviceCatalogSource.h"
 #include "host/DesktopAppActivityMonitor.h"
+#include "updates/DesktopUpdateProvider.h"
+#include "updates/UnsupportedUpdateProvider.h"
 #include "virtual/WristAutoplay.h"
 
 #include <utility>
@@ -42,6 +44,13 @@ ApplicationServices::ApplicationServices(Options options, Delay& delay, Clock& c
     m_reports = std::make_unique<ReportService>(
         std::make_unique<ReportQueue>(options.dataDirectory), QStringLiteral(CORVANTA_CLIENT_VERSION), clock);
     m_installGuard = std::make_unique<InstallSafetyGuard>();
+    std::shared_ptr<UpdateProvider> updateProvider;
+    if (options.updaterHost)
+        updateProvider = std::make_shared<DesktopUpdateProvider>(std::move(options.updaterHost));
+    else
+        updateProvider = std::make_shared<UnsupportedUpdateProvider>();
+    m_updates = std::make_unique<UpdateService>(
+        std::move(updateProvider), UpdatePolicyRepository(*m_store), *m_installGuard, delay);
     m_lastCompletedRecord = std::make_unique<LastCompletedRecord>();
     m_sessionSaver = std::make_unique<CompletedSessionSaver>(
         CompletedSessionSaver::Parts {m_records.get(), m_reports.get(), m_lastCompletedRecord.get(), &clock,

@@ -18,7 +18,9 @@
 #include "sensor/SensorService.h"
 #include "storage/KeyValueStore.h"
 #include "transport/SensorTransportFactory.h"
+#include "updates/DesktopUpdaterHost.h"
 #include "updates/InstallSafetyGuard.h"
+#include "updates/UpdateService.h"
 #include "virtual/LiveMotion.h"
 
 #include <QString>
@@ -54,6 +56,8 @@ public:
         /// of); when empty the transport is chosen by host and demo flag. A caller's virtual sensor is
         /// not given the demo wrist: it may take demoWrist().
         std::unique_ptr<SensorTransport> transport;
+        /// The desktop host's signed updater; without one, updating is unsupported.
+        std::shared_ptr<DesktopUpdaterHost> updaterHost;
     };
 
     /// `delay` and `clock` must outlive the services.
@@ -78,6 +82,7 @@ public:
     [[nodiscard]] BoundDevice& boundDevice() { return *m_boundDevice; }
     [[nodiscard]] ReportService& reports() { return *m_reports; }
     [[nodiscard]] InstallSafetyGuard& installGuard() { return *m_installGuard; }
+    [[nodiscard]] UpdateService& updates() { return *m_updates; }
     [[nodiscard]] LastCompletedRecord& lastCompletedRecord() { return *m_lastCompletedRecord; }
     [[nodiscard]] CompletedSessionSaver& sessionSaver() { return *m_sessionSaver; }
     [[nodiscard]] ApplicationBootstrap& bootstrap() { return *m_bootstrap; }
@@ -109,6 +114,7 @@ private:
     std::unique_ptr<BoundDevice> m_boundDevice;
     std::unique_ptr<ReportService> m_reports;
     std::unique_ptr<InstallSafetyGuard> m_installGuard;
+    std::unique_ptr<UpdateService> m_updates;
     std::unique_ptr<LastCompletedRecord> m_lastCompletedRecord;
     std::unique_ptr<CompletedSessionSaver> m_sessionSaver;
     std::unique_ptr<ApplicationBootstrap> m_bootstrap;

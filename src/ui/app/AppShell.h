@@ -10,6 +10,8 @@
 #include "ResultViewModel.h"
 #include "TabBarModel.h"
 #include "TrainingHub.h"
+#include "UpdateDialogModel.h"
+#include "UpdateSettingsCardModel.h"
 
 #include <QObject>
 #include <QString>
@@ -44,6 +46,8 @@ class AppShell : public QObject {
     Q_PROPERTY(corvanta::HistoryViewModel* history READ history CONSTANT)
     Q_PROPERTY(corvanta::GameRegistryHandle* games READ games CONSTANT)
     Q_PROPERTY(bool demo READ demo CONSTANT)
+    Q_PROPERTY(corvanta::UpdateDialogModel* updateDialog READ updateDialog CONSTANT)
+    Q_PROPERTY(corvanta::UpdateSettingsCardModel* updateSettings READ updateSettings CONSTANT)
 
 public:
     struct Parts {
@@ -60,6 +64,8 @@ public:
         GameSelectViewModel* gameSelect = nullptr;
         TrainingHub* training = nullptr;
         ResultViewModel* result = nullptr;
+        UpdateDialogModel* updateDialog = nullptr;
+        UpdateSettingsCardModel* updateSettings = nullptr;
     };
 
     explicit AppShell(Parts parts, QObject* parent = nullptr);
@@ -81,6 +87,8 @@ public:
     [[nodiscard]] GameRegistryHandle* games() const { return m_parts.games; }
     [[nodiscard]] bool demo() const { return m_parts.demo; }
     [[nodiscard]] CalibrationHub* calibrationHub() const { return m_parts.calibrationHub; }
+    [[nodiscard]] UpdateDialogModel* updateDialog() const { return m_parts.updateDialog; }
+    [[nodiscard]] UpdateSettingsCardModel* updateSettings() const { return m_parts.updateSettings; }
 
     Q_INVOKABLE void navigate(const QString& address);
     Q_INVOKABLE void back();
