@@ -95,6 +95,7 @@ AppHarness::AppHarness(Setup setup)
         options.window = &m_window;
     options.transport = std::make_unique<DesktopTransport>(std::move(central), m_time, m_time);
     m_transport = options.transport.get();
+    options.updaterHost = std::move(setup.updaterHost);
     if (setup.autoplayRange) {
         options.demoRange = *setup.autoplayRange;
         options.demoAutoplay = true;

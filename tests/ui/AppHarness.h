@@ -36,6 +36,8 @@ public:
         bool scriptedWindow = false;
         /// A foreign file sits where the training records' database belongs, so every save fails.
         bool foreignRecordDatabase = false;
+        /// The desktop updater the update service works with; none: updating is unsupported.
+        std::shared_ptr<DesktopUpdaterHost> updaterHost = {};
     };
 
     static constexpr char kSecondSensorId[] = "C4:7F:51:C3:D4:02";
