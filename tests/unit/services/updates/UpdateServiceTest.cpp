@@ -1,11 +1,13 @@
 #include "updates/UpdateService.h"
 
 #include "TaskProbe.h"
+#include "host/AppActivityMonitor.h"
 #include "storage/KeyValueStore.h"
 #include "updates/FakeUpdateProvider.h"
 #include "updates/InstallSafetyGuard.h"
 #include "updates/UnsupportedUpdateProvider.h"
 #include "updates/UpdateError.h"
+#include "updates/UpdateServiceLifecycle.h"
 
 #include <QTemporaryDir>
 
@@ -386,6 +388,61 @@ TEST_F(UpdateServiceTest, UnsupportedHostStaysUnsupported)
         EXPECT_EQ(s.installPermission, InstallPermission::Unsupported);
     }
     EXPECT_EQ(snapshot().currentVersion, "0.1.3");
+}
+
+/// An activity source the test switches by hand.
+class ScriptedActivity final : public AppActivityMonitor {
+public:
+    std::function<void()> onActiveChanged(std::function<void(bool)> callback) override
+    {
+        m_callback = std::move(callback);
+        m_callback(true);
+        return [this] { m_callback = nullptr; };
+    }
+    void dispose() override { }
+    void set(bool active)
+    {
+        if (m_callback)
+            m_callback(active);
+    }
+
+private:
+    std::function<void(bool)> m_callback;
+};
+
+TEST_F(UpdateServiceTest, RootChecksThreeSecondsAfterStartPassesActivityAndDisposesOnTeardown)
+{
+    start();
+    ScriptedActivity activity;
+    auto lifecycle = std::make_unique<UpdateServiceLifecycle>(*m_service, activity, m_time);
+    lifecycle->start();
+    lifecycle->start();
+    m_time.advance(2999ms);
+    EXPECT_EQ(m_provider->checks, 0);
+    m_time.advance(50ms); // the check initialises the service first
+    EXPECT_EQ(m_provider->checks, 1);
+    m_time.advance(1s);
+    EXPECT_TRUE(snapshot().dialogVisible);
+    activity.set(false);
+    EXPECT_FALSE(snapshot().dialogVisible);
+
+    lifecycle.reset();
+    m_time.advance(1s);
+    EXPECT_EQ(m_provider->disposals, 1);
+    activity.set(true); // no longer listened to
+}
+
+TEST_F(UpdateServiceTest, TeardownBeforeTheStartUpCheckCancelsIt)
+{
+    start();
+    ScriptedActivity activity;
+    auto lifecycle = std::make_unique<UpdateServiceLifecycle>(*m_service, activity, m_time);
+    lifecycle->start();
+    m_time.advance(1s);
+    lifecycle.reset();
+    m_time.advance(10s);
+    EXPECT_EQ(m_provider->checks, 0);
+    EXPECT_EQ(m_provider->disposals, 1);
 }
 
 } // namespace
