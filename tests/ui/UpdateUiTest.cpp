@@ -3,6 +3,8 @@
 #include "updates/InstallSafetyGuard.h"
 #include "updates/UpdatePolicyRepository.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QQmlComponent>
 
 #include <gtest/gtest.h>
@@ -179,6 +181,36 @@ TEST_F(UpdateUiTest, FirstRunPromptWaitsWhileTheUpdateDialogShows)
     ASSERT_TRUE(m_app->isShown(QStringLiteral("promptLater")));
     // The prompt holds the guard now, so the update cannot be brought back over it.
     m_app->services().updates().showDialog();
+    m_app->advance(0ms);
+    EXPECT_FALSE(m_app->isShown(QStringLiteral("updateVersions")));
+}
+
+TEST_F(UpdateUiTest, DialogWorksFromTheKeyboardAndTheAccessibilityTree)
+{
+    start();
+    m_app->advance(4s);
+    ASSERT_TRUE(m_app->isShown(QStringLiteral("updateVersions")));
+    // The dialog opens with its primary action focused: Space starts the download.
+    auto* primary = m_app->item(QStringLiteral("updatePrimary"));
+    ASSERT_NE(primary, nullptr);
+    EXPECT_TRUE(primary->hasActiveFocus());
+    m_app->pressKey(Qt::Key_Space);
+    m_app->advance(100ms);
+    EXPECT_EQ(m_app->services().updates().getSnapshot().state, UpdateState::Downloading);
+
+    // After the install the channel still offers the version: "稍后更新" is announced by its text and
+    // pressed through the accessibility tree, as a screen reader does.
+    m_app->advance(3s);
+    ASSERT_EQ(m_updater->installs, 1);
+    m_app->ui().updateSettings().check();
+    m_app->advance(1s);
+    ASSERT_TRUE(m_app->isShown(QStringLiteral("updateLater")));
+    QAccessible::setActive(true);
+    auto* accessible = QAccessible::queryAccessibleInterface(m_app->item(QStringLiteral("updateLater")));
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::Button);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("稍后更新"));
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     m_app->advance(0ms);
     EXPECT_FALSE(m_app->isShown(QStringLiteral("updateVersions")));
 }
