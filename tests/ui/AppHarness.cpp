@@ -99,6 +99,7 @@ AppHarness::AppHarness(Setup setup)
     m_transport = options.transport.get();
     options.apiBaseAddress = setup.apiBase.isEmpty() ? QStringLiteral("http://127.0.0.1:1") : setup.apiBase;
     options.secrets = std::make_unique<MemorySecretStore>(setup.keychain);
+    options.updaterHost = std::move(setup.updaterHost);
     if (setup.autoplayRange) {
         options.demoRange = *setup.autoplayRange;
         options.demoAutoplay = true;

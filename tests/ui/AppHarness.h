@@ -42,6 +42,8 @@ public:
         /// The keychain the session tokens live in (in memory; shared so that a test can look inside).
         std::shared_ptr<MemorySecretStore::Contents> keychain
             = std::make_shared<MemorySecretStore::Contents>();
+        /// The desktop updater the update service works with; none: updating is unsupported.
+        std::shared_ptr<DesktopUpdaterHost> updaterHost = {};
     };
 
     static constexpr char kSecondSensorId[] = "C4:7F:51:C3:D4:02";

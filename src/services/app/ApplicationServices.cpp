@@ -3,6 +3,8 @@
 #include "account/KeychainSecretStore.h"
 #include "devices/DeviceCatalogSource.h"
 #include "host/DesktopAppActivityMonitor.h"
+#include "updates/DesktopUpdateProvider.h"
+#include "updates/UnsupportedUpdateProvider.h"
 #include "virtual/WristAutoplay.h"
 
 #include <utility>
@@ -44,6 +46,13 @@ ApplicationServices::ApplicationServices(Options options, Delay& delay, Clock& c
         std::make_unique<ReportQueue>(options.dataDirectory), QStringLiteral(CORVANTA_CLIENT_VERSION), clock);
     m_installGuard = std::make_unique<InstallSafetyGuard>();
     createAccount(options, delay);
+    std::shared_ptr<UpdateProvider> updateProvider;
+    if (options.updaterHost)
+        updateProvider = std::make_shared<DesktopUpdateProvider>(std::move(options.updaterHost));
+    else
+        updateProvider = std::make_shared<UnsupportedUpdateProvider>();
+    m_updates = std::make_unique<UpdateService>(
+        std::move(updateProvider), UpdatePolicyRepository(*m_store), *m_installGuard, delay);
     m_lastCompletedRecord = std::make_unique<LastCompletedRecord>();
     m_sessionSaver = std::make_unique<CompletedSessionSaver>(
         CompletedSessionSaver::Parts {m_records.get(), m_reports.get(), m_lastCompletedRecord.get(), &clock,

@@ -22,7 +22,9 @@
 #include "sensor/SensorService.h"
 #include "storage/KeyValueStore.h"
 #include "transport/SensorTransportFactory.h"
+#include "updates/DesktopUpdaterHost.h"
 #include "updates/InstallSafetyGuard.h"
+#include "updates/UpdateService.h"
 #include "virtual/LiveMotion.h"
 
 #include <QString>
@@ -62,6 +64,8 @@ public:
         QString apiBaseAddress;
         /// Where the session tokens are kept; empty means the system keychain.
         std::unique_ptr<SecretStore> secrets;
+        /// The desktop host's signed updater; without one, updating is unsupported.
+        std::shared_ptr<DesktopUpdaterHost> updaterHost;
     };
 
     /// `delay` and `clock` must outlive the services.
@@ -89,6 +93,7 @@ public:
     [[nodiscard]] TokenStorage& tokens() { return *m_tokens; }
     [[nodiscard]] ApiClient& api() { return *m_api; }
     [[nodiscard]] AuthStore& auth() { return *m_auth; }
+    [[nodiscard]] UpdateService& updates() { return *m_updates; }
     [[nodiscard]] LastCompletedRecord& lastCompletedRecord() { return *m_lastCompletedRecord; }
     [[nodiscard]] CompletedSessionSaver& sessionSaver() { return *m_sessionSaver; }
     [[nodiscard]] ApplicationBootstrap& bootstrap() { return *m_bootstrap; }
@@ -124,6 +129,7 @@ private:
     std::unique_ptr<TokenStorage> m_tokens;
     std::unique_ptr<ApiClient> m_api;
     std::unique_ptr<AuthStore> m_auth;
+    std::unique_ptr<UpdateService> m_updates;
     std::unique_ptr<LastCompletedRecord> m_lastCompletedRecord;
     std::unique_ptr<CompletedSessionSaver> m_sessionSaver;
     std::unique_ptr<ApplicationBootstrap> m_bootstrap;

@@ -4,9 +4,10 @@ import QtQuick.Layouts
 import Corvanta.Theme
 import Corvanta.App
 import Corvanta.Devices
+import Corvanta.Updates
 
 // The root layout: the scrolling page area, the tab bar, the device status pill, the connection toast
-// and the first-run prompt.
+// the first-run prompt and the update dialog.
 Item {
     id: root
 
@@ -91,6 +92,11 @@ Item {
 
     InitialRangeSetupPromptDialog {
         prompt: root.shell.prompt
+    }
+
+    // Always mounted; it shows itself when the update service asks for it.
+    UpdateDialog {
+        model: root.shell.updateDialog
     }
 
     Label {

@@ -13,6 +13,8 @@
 #include "ResultViewModel.h"
 #include "TabBarModel.h"
 #include "TrainingHub.h"
+#include "UpdateDialogModel.h"
+#include "UpdateSettingsCardModel.h"
 
 #include <QObject>
 #include <QString>
@@ -50,6 +52,8 @@ class AppShell : public QObject {
     Q_PROPERTY(corvanta::LoginViewModel* login READ login CONSTANT)
     Q_PROPERTY(corvanta::RegisterViewModel* registration READ registration CONSTANT)
     Q_PROPERTY(corvanta::MineHomeViewModel* mine READ mine CONSTANT)
+    Q_PROPERTY(corvanta::UpdateDialogModel* updateDialog READ updateDialog CONSTANT)
+    Q_PROPERTY(corvanta::UpdateSettingsCardModel* updateSettings READ updateSettings CONSTANT)
 
 public:
     struct Parts {
@@ -69,6 +73,8 @@ public:
         LoginViewModel* login = nullptr;
         RegisterViewModel* registration = nullptr;
         MineHomeViewModel* mine = nullptr;
+        UpdateDialogModel* updateDialog = nullptr;
+        UpdateSettingsCardModel* updateSettings = nullptr;
     };
 
     explicit AppShell(Parts parts, QObject* parent = nullptr);
@@ -93,6 +99,8 @@ public:
     [[nodiscard]] RegisterViewModel* registration() const { return m_parts.registration; }
     [[nodiscard]] MineHomeViewModel* mine() const { return m_parts.mine; }
     [[nodiscard]] CalibrationHub* calibrationHub() const { return m_parts.calibrationHub; }
+    [[nodiscard]] UpdateDialogModel* updateDialog() const { return m_parts.updateDialog; }
+    [[nodiscard]] UpdateSettingsCardModel* updateSettings() const { return m_parts.updateSettings; }
 
     Q_INVOKABLE void navigate(const QString& address);
     Q_INVOKABLE void back();

@@ -13,6 +13,7 @@ Q_IMPORT_QML_PLUGIN(Corvanta_ProfilePlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_TrainingPlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_RecordsPlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_AccountPlugin)
+Q_IMPORT_QML_PLUGIN(Corvanta_UpdatesPlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_AppPlugin)
 
 namespace corvanta {
@@ -47,6 +48,10 @@ ApplicationUi::ApplicationUi(ApplicationServices& services, Delay& delay, Clock&
     , m_registration(std::make_unique<RegisterViewModel>(services.auth(), services.router()))
     , m_mine(std::make_unique<MineHomeViewModel>(MineHomeViewModel::Parts {
           &services.auth(), &services.records(), &services.reports(), &services.router(), &clock}))
+    , m_updateDialog(std::make_unique<UpdateDialogModel>(services.updates()))
+    , m_updateSettings(std::make_unique<UpdateSettingsCardModel>(services.updates()))
+    , m_updateLifecycle(
+          std::make_unique<UpdateServiceLifecycle>(services.updates(), services.activityMonitor(), delay))
     , m_shell(std::make_unique<AppShell>(AppShell::Parts {.router = &services.router(),
           .bootstrap = &services.bootstrap(),
           .tabs = m_tabs.get(),
@@ -62,8 +67,14 @@ ApplicationUi::ApplicationUi(ApplicationServices& services, Delay& delay, Clock&
           .result = m_result.get(),
           .login = m_login.get(),
           .registration = m_registration.get(),
-          .mine = m_mine.get()}))
+          .mine = m_mine.get(),
+          .updateDialog = m_updateDialog.get(),
+          .updateSettings = m_updateSettings.get()}))
 {
+    // The first-run prompt waits while the update dialog shows, as it does for a device dialog.
+    QObject::connect(m_updateDialog.get(), &UpdateDialogModel::shownChanged, m_prompt.get(),
+        &InitialRangePromptController::setUpdateDialogVisible);
+    m_prompt->setUpdateDialogVisible(m_updateDialog->shown());
 }
 
 ApplicationUi::~ApplicationUi() = default;
@@ -82,6 +93,8 @@ QQuickWindow* ApplicationUi::load(const QUrl& mainQml)
     QObject::disconnect(collect);
     const auto roots = m_engine.rootObjects();
     m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
+    if (m_window != nullptr)
+        m_updateLifecycle->start();
     if (m_window == nullptr && !roots.isEmpty())
         m_loadErrors.push_back(QStringLiteral("%1: the root object is not a window").arg(mainQml.toString()));
     return m_window;

@@ -12,7 +12,10 @@
 #include "ServiceDeviceConnectionPort.h"
 #include "TabBarModel.h"
 #include "TrainingHub.h"
+#include "UpdateDialogModel.h"
+#include "UpdateSettingsCardModel.h"
 #include "training/GameRegistry.h"
+#include "updates/UpdateServiceLifecycle.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -49,6 +52,7 @@ public:
     [[nodiscard]] AppShell& shell() { return *m_shell; }
     [[nodiscard]] InitialRangePromptController& prompt() { return *m_prompt; }
     [[nodiscard]] DeviceViewModel& deviceView() { return *m_deviceView; }
+    [[nodiscard]] UpdateSettingsCardModel& updateSettings() { return *m_updateSettings; }
 
 private:
     ServiceDeviceConnectionPort m_port;
@@ -66,6 +70,10 @@ private:
     std::unique_ptr<LoginViewModel> m_login;
     std::unique_ptr<RegisterViewModel> m_registration;
     std::unique_ptr<MineHomeViewModel> m_mine;
+    std::unique_ptr<UpdateDialogModel> m_updateDialog;
+    std::unique_ptr<UpdateSettingsCardModel> m_updateSettings;
+    // Created with the root and gone with it: the start-up check, activity and the service's disposal.
+    std::unique_ptr<UpdateServiceLifecycle> m_updateLifecycle;
     std::unique_ptr<AppShell> m_shell;
     // Declared last so it goes first: its items hold view-models subscribed to the parts above.
     QQmlApplicationEngine m_engine;

@@ -43,12 +43,20 @@ void InitialRangePromptController::setBlockingOverlayVisible(bool visible)
     evaluate();
 }
 
+void InitialRangePromptController::setUpdateDialogVisible(bool visible)
+{
+    if (m_updateDialogVisible == visible)
+        return;
+    m_updateDialogVisible = visible;
+    evaluate();
+}
+
 void InitialRangePromptController::evaluate()
 {
     // The route the prompt judges is the one on screen; before the first navigation nothing is shown.
     const InitialRangePromptContext context {m_connected, m_hasMeasuredRange ? m_hasMeasuredRange() : false,
         m_router.hasRoute() ? m_router.path() : QString(), m_router.hideChrome() || !m_router.hasRoute(),
-        m_blockingOverlayVisible};
+        m_blockingOverlayVisible || m_updateDialogVisible};
     if (!m_policy.shouldShow(context)) {
         hide();
         return;

@@ -33,6 +33,8 @@ public:
     [[nodiscard]] bool visible() const { return m_visible; }
     [[nodiscard]] bool blockingOverlayVisible() const { return m_blockingOverlayVisible; }
     void setBlockingOverlayVisible(bool visible);
+    /// The update dialog blocks the prompt like a device dialog does.
+    void setUpdateDialogVisible(bool visible);
     [[nodiscard]] bool isHandled() const { return m_policy.isHandled(); }
 
     /// Answer "开始测量": opens the measurement page.
@@ -56,6 +58,7 @@ private:
     bool m_connected = false;
     bool m_visible = false;
     bool m_blockingOverlayVisible = false;
+    bool m_updateDialogVisible = false;
     std::function<void()> m_releaseBlocker;
     std::function<void()> m_unsubscribeSensor;
 };

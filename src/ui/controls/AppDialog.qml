@@ -11,6 +11,9 @@ Popup {
     property string eyebrow
     property string heading
     property bool closeButtonVisible: true
+    /// While false, neither "关闭", Escape nor the backdrop closes the dialog.
+    property bool closeEnabled: true
+    property string closeAccessibleName: "关闭"
     property int maxWidth: Theme.dialogMaxWidth
     default property alias content: body.data
 
@@ -18,7 +21,7 @@ Popup {
     modal: true
     dim: true
     focus: true
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    closePolicy: closeEnabled ? Popup.CloseOnEscape | Popup.CloseOnPressOutside : Popup.NoAutoClose
     x: Math.round((parent ? parent.width - width : 0) / 2)
     y: Math.round((parent ? parent.height - height : 0) / 2)
     width: Math.min(maxWidth, (parent ? parent.width : maxWidth) - 32)
@@ -68,7 +71,9 @@ Popup {
             AppButton {
                 objectName: "dialogCloseButton"
                 visible: dialog.closeButtonVisible
+                enabled: dialog.closeEnabled
                 text: "关闭"
+                Accessible.name: dialog.closeAccessibleName
                 onClicked: dialog.close()
             }
         }
