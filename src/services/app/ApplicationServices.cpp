@@ -2,7 +2,10 @@
 
 #include "devices/DeviceCatalogSource.h"
 #include "host/DesktopAppActivityMonitor.h"
+#include "updates/ProcessInstallerLauncher.h"
 #include "virtual/WristAutoplay.h"
+
+#include <QDir>
 
 #include <utility>
 
@@ -41,6 +44,8 @@ ApplicationServices::ApplicationServices(Options options, Delay& delay, Clock& c
     m_boundDevice = std::make_unique<BoundDevice>(*m_workflow, *m_deviceCatalog, *m_deviceLibrary);
     m_reports = std::make_unique<ReportService>(
         std::make_unique<ReportQueue>(options.dataDirectory), QStringLiteral(CORVANTA_CLIENT_VERSION), clock);
+    if (options.host == SensorHost::Desktop)
+        createDesktopUpdater(options, delay, clock);
     m_installGuard = std::make_unique<InstallSafetyGuard>();
     m_lastCompletedRecord = std::make_unique<LastCompletedRecord>();
     m_sessionSaver = std::make_unique<CompletedSessionSaver>(
@@ -72,6 +77,19 @@ void ApplicationServices::createDemoWrist(const Options& options, Clock& clock)
         [this] { return m_sensor ? m_sensor->motion().getConfig() : defaultMotionConfig; });
     m_unsubscribeAutoplay = m_guidance->onChanged(
         [autoplay = m_demoAutoplay](const OptionalWristGuidance& guidance) { autoplay->follow(guidance); });
+}
+
+void ApplicationServices::createDesktopUpdater(Options& options, Delay& delay, Clock& clock)
+{
+    SignedDesktopUpdater::Options updater;
+    updater.channel = std::move(options.releaseChannel);
+    updater.applicationVersion = QStringLiteral(CORVANTA_CLIENT_VERSION);
+    updater.downloadDirectory = QDir(options.dataDirectory).filePath(QStringLiteral("updates"));
+    auto launcher = std::move(options.installerLauncher);
+    if (!launcher)
+        launcher = std::make_unique<ProcessInstallerLauncher>();
+    m_desktopUpdater
+        = std::make_unique<SignedDesktopUpdater>(std::move(updater), delay, clock, std::move(launcher));
 }
 
 std::shared_ptr<MotionSource> ApplicationServices::demoWrist() const

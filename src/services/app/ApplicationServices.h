@@ -19,6 +19,8 @@
 #include "storage/KeyValueStore.h"
 #include "transport/SensorTransportFactory.h"
 #include "updates/InstallSafetyGuard.h"
+#include "updates/ReleaseChannel.h"
+#include "updates/SignedDesktopUpdater.h"
 #include "virtual/LiveMotion.h"
 
 #include <QString>
@@ -54,6 +56,10 @@ public:
         /// of); when empty the transport is chosen by host and demo flag. A caller's virtual sensor is
         /// not given the demo wrist: it may take demoWrist().
         std::unique_ptr<SensorTransport> transport;
+        /// Where the desktop updater looks for releases and whose signatures it accepts.
+        ReleaseChannel releaseChannel = ReleaseChannel::builtIn();
+        /// What hands a verified package to the system installer; a child process when empty.
+        std::unique_ptr<InstallerLauncher> installerLauncher;
     };
 
     /// `delay` and `clock` must outlive the services.
@@ -78,6 +84,8 @@ public:
     [[nodiscard]] BoundDevice& boundDevice() { return *m_boundDevice; }
     [[nodiscard]] ReportService& reports() { return *m_reports; }
     [[nodiscard]] InstallSafetyGuard& installGuard() { return *m_installGuard; }
+    /// The signed desktop updater; null on hosts other than the desktop.
+    [[nodiscard]] DesktopUpdaterHost* desktopUpdater() { return m_desktopUpdater.get(); }
     [[nodiscard]] LastCompletedRecord& lastCompletedRecord() { return *m_lastCompletedRecord; }
     [[nodiscard]] CompletedSessionSaver& sessionSaver() { return *m_sessionSaver; }
     [[nodiscard]] ApplicationBootstrap& bootstrap() { return *m_bootstrap; }
@@ -91,6 +99,7 @@ private:
     void defineStartUpSequence();
 
     void createDemoWrist(const Options& options, Clock& clock);
+    void createDesktopUpdater(Options& options, Delay& delay, Clock& clock);
 
     std::unique_ptr<WristGuidanceService> m_guidance;
     std::shared_ptr<LiveMotion> m_demoMotion;
@@ -108,6 +117,7 @@ private:
     std::unique_ptr<DeviceLibraryStore> m_deviceLibrary;
     std::unique_ptr<BoundDevice> m_boundDevice;
     std::unique_ptr<ReportService> m_reports;
+    std::unique_ptr<SignedDesktopUpdater> m_desktopUpdater;
     std::unique_ptr<InstallSafetyGuard> m_installGuard;
     std::unique_ptr<LastCompletedRecord> m_lastCompletedRecord;
     std::unique_ptr<CompletedSessionSaver> m_sessionSaver;
