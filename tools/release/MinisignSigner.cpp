@@ -2,6 +2,7 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <cstring>
 
 namespace corvanta {
@@ -39,7 +40,9 @@ MinisignSigner MinisignSigner::fromSecretKeyFile(QByteArrayView text)
     std::memcpy(signer.m_public.keyId.data(), keyNumber, kMinisignKeyIdBytes);
     std::memcpy(signer.m_secret.data(), keyNumber + kMinisignKeyIdBytes, crypto_sign_SECRETKEYBYTES);
 
-    // minisign's checksum: BLAKE2b-256 over the algorithm tag, the key id and the secret key.
+    // minisign's checksum (BLAKE2b-256 over the algorithm tag, the key id and the secret key); keys saved
+    // without a password by minisign 0.11 leave it zero. Either way the key must be a whole Ed25519 key.
+    const auto* storedChecksum = keyNumber + kMinisignKeyIdBytes + crypto_sign_SECRETKEYBYTES;
     std::array<std::uint8_t, kChecksumBytes> checksum {};
     QByteArray covered = blob.first(2);
     covered.append(
@@ -47,11 +50,13 @@ MinisignSigner MinisignSigner::fromSecretKeyFile(QByteArrayView text)
     crypto_generichash(checksum.data(), checksum.size(),
         reinterpret_cast<const unsigned char*>(covered.constData()), static_cast<std::size_t>(covered.size()),
         nullptr, 0);
-    if (std::memcmp(
-            checksum.data(), keyNumber + kMinisignKeyIdBytes + crypto_sign_SECRETKEYBYTES, kChecksumBytes)
-        != 0)
+    const bool checksumMatches = std::memcmp(checksum.data(), storedChecksum, kChecksumBytes) == 0;
+    const bool checksumAbsent
+        = std::all_of(storedChecksum, storedChecksum + kChecksumBytes, [](auto b) { return b == 0; });
+    std::array<std::uint8_t, crypto_sign_SECRETKEYBYTES> rebuilt {};
+    crypto_sign_seed_keypair(signer.m_public.key.data(), rebuilt.data(), signer.m_secret.data());
+    if ((!checksumMatches && !checksumAbsent) || rebuilt != signer.m_secret)
         throw malformed(QStringLiteral("the secret key's checksum does not match: the file is damaged"));
-    crypto_sign_ed25519_sk_to_pk(signer.m_public.key.data(), signer.m_secret.data());
     return signer;
 }
 

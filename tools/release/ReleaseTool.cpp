@@ -101,12 +101,12 @@ MinisignSigner signerFrom(const Arguments& arguments)
         readFile(arguments.value(QStringLiteral("--secret-key")), kMaxKeyFileBytes, "secret key"));
 }
 
-QByteArray defaultTrustedComment(const QString& path)
+QByteArray defaultTrustedComment(const QString& path, bool legacy = false)
 {
     // minisign's own form, so `minisign -V` prints the same kind of line for our signatures.
-    return QStringLiteral("timestamp:%1\tfile:%2\thashed")
+    return QStringLiteral("timestamp:%1\tfile:%2%3")
         .arg(QDateTime::currentSecsSinceEpoch())
-        .arg(QFileInfo(path).fileName())
+        .arg(QFileInfo(path).fileName(), legacy ? QString() : QStringLiteral("\thashed"))
         .toUtf8();
 }
 
@@ -117,7 +117,7 @@ int sign(const Arguments& arguments, std::ostream& out)
     const auto content = readFile(path, kMaxReleasePackageBytes, "file");
     const auto comment = arguments.values.contains(QStringLiteral("--trusted-comment"))
         ? arguments.value(QStringLiteral("--trusted-comment")).toUtf8()
-        : defaultTrustedComment(path);
+        : defaultTrustedComment(path, arguments.legacy);
     const auto output = arguments.value(QStringLiteral("--out"), path + QStringLiteral(".minisig"));
     writeFile(output, signer.sign(content, comment, arguments.legacy));
     out << "signed " << path.toStdString() << " with key " << signer.publicKey().keyIdText().toStdString()
