@@ -41,7 +41,8 @@ struct UpdateTransfer::Run {
         if (done || abortMessage || failure)
             return;
         abortMessage = message;
-        if (reply)
+        // A reply that already failed is finishing on its own; aborting it again only makes Qt complain.
+        if (reply && reply->error() == QNetworkReply::NoError)
             reply->abort();
     }
 };
