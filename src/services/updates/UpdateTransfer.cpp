@@ -102,7 +102,8 @@ QCoro::Task<void> UpdateTransfer::fetch(QUrl url, Limits limits, Sink sink)
             sink(chunk);
         } catch (...) {
             run->failure = std::current_exception();
-            run->reply->abort();
+            if (run->reply->error() == QNetworkReply::NoError)
+                run->reply->abort();
         }
     };
     connect(reply.get(), &QNetworkReply::readyRead, this, deliver);
