@@ -16,8 +16,8 @@
 #include <exception>
 #include <functional>
 #include <memory>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <type_traits>
 #include <vector>
 
