@@ -6,11 +6,14 @@
 #include "storage/KeyValueStore.h"
 #include "storage/SingleInstanceGuard.h"
 #include "time/SystemTime.h"
+#include "updates/Minisign.h"
+#include "updates/ReleaseManifest.h"
 #include "virtual/DemoRange.h"
 #include "virtual/LiveMotion.h"
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QQuickStyle>
@@ -32,7 +35,52 @@ struct CommandLine {
     QString route;
     QString screenshot;
     QString apiBase;
+    corvanta::ReleaseChannel releaseChannel = corvanta::ReleaseChannel::builtIn();
 };
+
+[[noreturn]] void refuseOption(const QString& message)
+{
+    std::fprintf(stderr, "corvanta: %s\n", qPrintable(message));
+    std::exit(2);
+}
+
+QByteArray readOptionFile(const QString& option, const QString& path)
+{
+    // Key and certificate files are small; a larger one is not what the option asks for.
+    constexpr qint64 kMaxOptionFileBytes = 1048576;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxOptionFileBytes)
+        refuseOption(QStringLiteral("%1 cannot read %2").arg(option, path));
+    return file.readAll();
+}
+
+void applyUpdateOptions(const QCommandLineParser& parser, const QCommandLineOption& manifest,
+    const QCommandLineOption& publicKey, const QCommandLineOption& caCertificates, CommandLine& options)
+{
+    auto& channel = options.releaseChannel;
+    if (parser.isSet(manifest)) {
+        channel.manifestUrl = QUrl(parser.value(manifest));
+        if (!channel.manifestUrl.isValid()
+            || !corvanta::isSecureReleaseUrl(channel.manifestUrl.toString(QUrl::FullyEncoded).toStdString()))
+            refuseOption(QStringLiteral("--update-manifest needs an https:// address without user name, "
+                                        "password or fragment, not \"%1\"")
+                             .arg(parser.value(manifest)));
+    }
+    if (parser.isSet(publicKey)) {
+        channel.publicKey = readOptionFile(QStringLiteral("--update-public-key"), parser.value(publicKey));
+        try {
+            corvanta::parseMinisignPublicKey(channel.publicKey);
+        } catch (const corvanta::MinisignError&) {
+            refuseOption(QStringLiteral("--update-public-key needs a minisign public key file"));
+        }
+    }
+    if (parser.isSet(caCertificates)) {
+        channel.extraCaCertificates = QSslCertificate::fromData(
+            readOptionFile(QStringLiteral("--update-ca-certificates"), parser.value(caCertificates)));
+        if (channel.extraCaCertificates.isEmpty())
+            refuseOption(QStringLiteral("--update-ca-certificates needs PEM certificates"));
+    }
+}
 
 CommandLine parseCommandLine(const QCoreApplication& app)
 {
@@ -65,7 +113,20 @@ CommandLine parseCommandLine(const QCoreApplication& app)
             "other than this machine must be HTTPS.")
             .arg(corvanta::ApiClient::builtBaseAddress()),
         QStringLiteral("url"));
-    parser.addOptions({demo, demoRange, demoAutoplay, dataDir, route, screenshot, apiBase});
+    const QCommandLineOption updateManifest(QStringLiteral("update-manifest"),
+        QStringLiteral(
+            "Look for releases in the channel manifest at <url> (https) instead of the built-in one."),
+        QStringLiteral("url"));
+    const QCommandLineOption updatePublicKey(QStringLiteral("update-public-key"),
+        QStringLiteral(
+            "Accept releases signed with the minisign public key in <file> instead of the built-in "
+            "release key."),
+        QStringLiteral("file"));
+    const QCommandLineOption updateCaCertificates(QStringLiteral("update-ca-certificates"),
+        QStringLiteral("Also trust the PEM certificates in <file> for the release channel's HTTPS server."),
+        QStringLiteral("file"));
+    parser.addOptions({demo, demoRange, demoAutoplay, dataDir, route, screenshot, apiBase, updateManifest,
+        updatePublicKey, updateCaCertificates});
     parser.process(app);
     CommandLine options;
     options.demo = parser.isSet(demo);
@@ -86,6 +147,7 @@ CommandLine parseCommandLine(const QCoreApplication& app)
     options.route = parser.value(route);
     options.screenshot = parser.value(screenshot);
     options.apiBase = parser.value(apiBase);
+    applyUpdateOptions(parser, updateManifest, updatePublicKey, updateCaCertificates, options);
     return options;
 }
 
@@ -170,6 +232,7 @@ int main(int argc, char** argv)
     serviceOptions.window = &windowSource;
     serviceOptions.apiBaseAddress = corvanta::ApiClient::chooseBaseAddress(
         corvanta::ApiClient::builtBaseAddress(), qEnvironmentVariable("CORVANTA_API_BASE"), options.apiBase);
+    serviceOptions.releaseChannel = options.releaseChannel;
     corvanta::ApplicationServices services(std::move(serviceOptions), time, time);
     corvanta::ApplicationUi ui(services, time, time, options.demo);
     auto* window = ui.load();

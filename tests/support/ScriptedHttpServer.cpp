@@ -171,7 +171,15 @@ private:
     {
         if (!m_endless || !isOpen())
             return;
-        while (m_socket->bytesToWrite() < kEndlessBacklog)
+        // A TLS socket hands its queue to the network socket as soon as it has encrypted it (and reports
+        // it written), so the backlog counts what waits there as well.
+        const auto backlog = [this] {
+            auto waiting = m_socket->bytesToWrite();
+            if (const auto* tls = qobject_cast<QSslSocket*>(m_socket))
+                waiting += tls->encryptedBytesToWrite();
+            return waiting;
+        };
+        while (backlog() < kEndlessBacklog)
             m_socket->write(QByteArray(kEndlessChunk, 'x'));
     }
 

@@ -7,8 +7,6 @@ namespace corvanta {
 
 namespace {
 
-constexpr std::uint64_t kMaxSafeInteger = 9'007'199'254'740'991ULL;
-
 bool isSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
@@ -67,26 +65,6 @@ std::string formatVersionLabel(std::string_view version)
     std::string label(1, 'V');
     label.append(formatDisplayVersion(version));
     return label;
-}
-
-std::optional<ReleaseVersion> parseReleaseVersion(std::string_view text)
-{
-    const auto groups = splitDots(text);
-    if (groups.size() != 3)
-        return std::nullopt;
-    std::uint64_t values[3] {};
-    for (std::size_t i = 0; i < 3; ++i) {
-        const auto group = groups[i];
-        if (!allDigits(group) || (group.size() > 1 && group.front() == '0') || group.size() > 16)
-            return std::nullopt;
-        std::uint64_t value = 0;
-        for (const char c : group)
-            value = value * 10 + static_cast<std::uint64_t>(c - '0');
-        if (value > kMaxSafeInteger)
-            return std::nullopt;
-        values[i] = value;
-    }
-    return ReleaseVersion {values[0], values[1], values[2]};
 }
 
 bool isDisplayVersion(std::string_view text)

@@ -5,7 +5,10 @@
 #include "host/DesktopAppActivityMonitor.h"
 #include "updates/DesktopUpdateProvider.h"
 #include "updates/UnsupportedUpdateProvider.h"
+#include "updates/ProcessInstallerLauncher.h"
 #include "virtual/WristAutoplay.h"
+
+#include <QDir>
 
 #include <utility>
 
@@ -46,13 +49,7 @@ ApplicationServices::ApplicationServices(Options options, Delay& delay, Clock& c
         std::make_unique<ReportQueue>(options.dataDirectory), QStringLiteral(CORVANTA_CLIENT_VERSION), clock);
     m_installGuard = std::make_unique<InstallSafetyGuard>();
     createAccount(options, delay);
-    std::shared_ptr<UpdateProvider> updateProvider;
-    if (options.updaterHost)
-        updateProvider = std::make_shared<DesktopUpdateProvider>(std::move(options.updaterHost));
-    else
-        updateProvider = std::make_shared<UnsupportedUpdateProvider>();
-    m_updates = std::make_unique<UpdateService>(
-        std::move(updateProvider), UpdatePolicyRepository(*m_store), *m_installGuard, delay);
+    createUpdates(options, delay, clock);
     m_lastCompletedRecord = std::make_unique<LastCompletedRecord>();
     m_sessionSaver = std::make_unique<CompletedSessionSaver>(
         CompletedSessionSaver::Parts {m_records.get(), m_reports.get(), m_lastCompletedRecord.get(), &clock,
@@ -100,6 +97,26 @@ void ApplicationServices::createAccount(Options& options, Delay& delay)
         api.baseAddress = ApiClient::builtBaseAddress();
     m_api = std::make_unique<ApiClient>(std::move(api), *m_tokens, delay);
     m_auth = std::make_unique<AuthStore>(*m_api, *m_tokens);
+void ApplicationServices::createUpdates(Options& options, Delay& delay, Clock& clock)
+{
+    std::shared_ptr<DesktopUpdaterHost> host = std::move(options.updaterHost);
+    if (!host && options.releaseChannel && options.host == SensorHost::Desktop) {
+        SignedDesktopUpdater::Options updater;
+        updater.channel = std::move(*options.releaseChannel);
+        updater.applicationVersion = QStringLiteral(CORVANTA_CLIENT_VERSION);
+        updater.downloadDirectory = QDir(options.dataDirectory).filePath(QStringLiteral("updates"));
+        auto launcher = std::move(options.installerLauncher);
+        if (!launcher)
+            launcher = std::make_unique<ProcessInstallerLauncher>();
+        host = std::make_shared<SignedDesktopUpdater>(std::move(updater), delay, clock, std::move(launcher));
+    }
+    std::shared_ptr<UpdateProvider> provider;
+    if (host)
+        provider = std::make_shared<DesktopUpdateProvider>(std::move(host));
+    else
+        provider = std::make_shared<UnsupportedUpdateProvider>();
+    m_updates = std::make_unique<UpdateService>(
+        std::move(provider), UpdatePolicyRepository(*m_store), *m_installGuard, delay);
 }
 
 std::shared_ptr<MotionSource> ApplicationServices::demoWrist() const

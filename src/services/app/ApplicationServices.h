@@ -25,12 +25,15 @@
 #include "updates/DesktopUpdaterHost.h"
 #include "updates/InstallSafetyGuard.h"
 #include "updates/UpdateService.h"
+#include "updates/ReleaseChannel.h"
+#include "updates/SignedDesktopUpdater.h"
 #include "virtual/LiveMotion.h"
 
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace corvanta {
 
@@ -64,7 +67,12 @@ public:
         QString apiBaseAddress;
         /// Where the session tokens are kept; empty means the system keychain.
         std::unique_ptr<SecretStore> secrets;
-        /// The desktop host's signed updater; without one, updating is unsupported.
+        /// Where the signed desktop updater looks for releases and whose signatures it accepts; without
+        /// a channel (and without `updaterHost`) updating is unsupported, so tests never go online.
+        std::optional<ReleaseChannel> releaseChannel;
+        /// What hands a verified package to the system installer; a child process when empty.
+        std::unique_ptr<InstallerLauncher> installerLauncher;
+        /// An updater to use instead of the signed one (tests).
         std::shared_ptr<DesktopUpdaterHost> updaterHost;
     };
 
@@ -108,6 +116,7 @@ private:
 
     void createDemoWrist(const Options& options, Clock& clock);
     void createAccount(Options& options, Delay& delay);
+    void createUpdates(Options& options, Delay& delay, Clock& clock);
 
     std::unique_ptr<WristGuidanceService> m_guidance;
     std::shared_ptr<LiveMotion> m_demoMotion;
