@@ -36,6 +36,8 @@ public:
         bool scriptedWindow = false;
         /// A foreign file sits where the training records' database belongs, so every save fails.
         bool foreignRecordDatabase = false;
+        /// Keep the user data here instead of a fresh directory, so that a second harness restarts over it.
+        QString dataDirectory = {};
     };
 
     static constexpr char kSecondSensorId[] = "C4:7F:51:C3:D4:02";
@@ -85,7 +87,8 @@ private:
         std::function<void(Event, QSize)> m_handler;
     };
 
-    QTemporaryDir m_dataDir;
+    QTemporaryDir m_temporaryDir;
+    QString m_dataDir;
     ScriptedWindow m_window;
     VirtualTime m_time;
     VirtualSensor* m_sensor = nullptr;

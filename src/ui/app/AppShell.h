@@ -1,12 +1,17 @@
 #pragma once
 
 #include "CalibrationHub.h"
+#include "CourseDetailViewModel.h"
+#include "CoursesHomeViewModel.h"
 #include "DeviceConnectionHub.h"
 #include "DeviceViewModel.h"
 #include "GameRegistryHandle.h"
 #include "GameSelectViewModel.h"
 #include "HistoryViewModel.h"
 #include "InitialRangePromptController.h"
+#include "MallHomeViewModel.h"
+#include "OrdersViewModel.h"
+#include "ProductDetailViewModel.h"
 #include "ResultViewModel.h"
 #include "TabBarModel.h"
 #include "TrainingHub.h"
@@ -44,6 +49,11 @@ class AppShell : public QObject {
     Q_PROPERTY(corvanta::HistoryViewModel* history READ history CONSTANT)
     Q_PROPERTY(corvanta::GameRegistryHandle* games READ games CONSTANT)
     Q_PROPERTY(bool demo READ demo CONSTANT)
+    Q_PROPERTY(corvanta::CoursesHomeViewModel* coursesHome READ coursesHome CONSTANT)
+    Q_PROPERTY(corvanta::CourseDetailViewModel* courseDetail READ courseDetail CONSTANT)
+    Q_PROPERTY(corvanta::MallHomeViewModel* mallHome READ mallHome CONSTANT)
+    Q_PROPERTY(corvanta::ProductDetailViewModel* productDetail READ productDetail CONSTANT)
+    Q_PROPERTY(corvanta::OrdersViewModel* orders READ orders CONSTANT)
 
 public:
     struct Parts {
@@ -60,6 +70,11 @@ public:
         GameSelectViewModel* gameSelect = nullptr;
         TrainingHub* training = nullptr;
         ResultViewModel* result = nullptr;
+        CoursesHomeViewModel* coursesHome = nullptr;
+        CourseDetailViewModel* courseDetail = nullptr;
+        MallHomeViewModel* mallHome = nullptr;
+        ProductDetailViewModel* productDetail = nullptr;
+        OrdersViewModel* orders = nullptr;
     };
 
     explicit AppShell(Parts parts, QObject* parent = nullptr);
@@ -81,6 +96,11 @@ public:
     [[nodiscard]] GameRegistryHandle* games() const { return m_parts.games; }
     [[nodiscard]] bool demo() const { return m_parts.demo; }
     [[nodiscard]] CalibrationHub* calibrationHub() const { return m_parts.calibrationHub; }
+    [[nodiscard]] CoursesHomeViewModel* coursesHome() const { return m_parts.coursesHome; }
+    [[nodiscard]] CourseDetailViewModel* courseDetail() const { return m_parts.courseDetail; }
+    [[nodiscard]] MallHomeViewModel* mallHome() const { return m_parts.mallHome; }
+    [[nodiscard]] ProductDetailViewModel* productDetail() const { return m_parts.productDetail; }
+    [[nodiscard]] OrdersViewModel* orders() const { return m_parts.orders; }
 
     Q_INVOKABLE void navigate(const QString& address);
     Q_INVOKABLE void back();

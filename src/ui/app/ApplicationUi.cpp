@@ -12,6 +12,9 @@ Q_IMPORT_QML_PLUGIN(Corvanta_DevicesPlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_ProfilePlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_TrainingPlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_RecordsPlugin)
+Q_IMPORT_QML_PLUGIN(Corvanta_CoursesPlugin)
+Q_IMPORT_QML_PLUGIN(Corvanta_MallPlugin)
+Q_IMPORT_QML_PLUGIN(Corvanta_OrdersPlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_AppPlugin)
 
 namespace corvanta {
@@ -42,6 +45,16 @@ ApplicationUi::ApplicationUi(ApplicationServices& services, Delay& delay, Clock&
           }}))
     , m_result(
           std::make_unique<ResultViewModel>(services.lastCompletedRecord(), m_registry, services.router()))
+    , m_calendar(clock)
+    , m_checkIns(services.store())
+    , m_cart(services.store())
+    , m_coursesHome(std::make_unique<CoursesHomeViewModel>(
+          CoursesHomeViewModel::Services {services.router(), m_checkIns, m_calendar, delay}))
+    , m_courseDetail(std::make_unique<CourseDetailViewModel>(
+          CourseDetailViewModel::Services {services.router(), m_checkIns, m_calendar, delay}))
+    , m_mallHome(std::make_unique<MallHomeViewModel>(services.router(), m_cart))
+    , m_productDetail(std::make_unique<ProductDetailViewModel>(services.router(), m_cart, delay))
+    , m_orders(std::make_unique<OrdersViewModel>(services.router()))
     , m_shell(std::make_unique<AppShell>(AppShell::Parts {.router = &services.router(),
           .bootstrap = &services.bootstrap(),
           .tabs = m_tabs.get(),
@@ -54,7 +67,12 @@ ApplicationUi::ApplicationUi(ApplicationServices& services, Delay& delay, Clock&
           .deviceView = m_deviceView.get(),
           .gameSelect = m_gameSelect.get(),
           .training = m_training.get(),
-          .result = m_result.get()}))
+          .result = m_result.get(),
+          .coursesHome = m_coursesHome.get(),
+          .courseDetail = m_courseDetail.get(),
+          .mallHome = m_mallHome.get(),
+          .productDetail = m_productDetail.get(),
+          .orders = m_orders.get()}))
 {
 }
 

@@ -9,6 +9,9 @@
 #include "ServiceDeviceConnectionPort.h"
 #include "TabBarModel.h"
 #include "TrainingHub.h"
+#include "courses/CourseCheckInRepository.h"
+#include "courses/LocalCalendar.h"
+#include "mall/CartRepository.h"
 #include "training/GameRegistry.h"
 
 #include <QQmlApplicationEngine>
@@ -60,6 +63,14 @@ private:
     std::unique_ptr<HistoryViewModel> m_history;
     std::unique_ptr<TrainingHub> m_training;
     std::unique_ptr<ResultViewModel> m_result;
+    LocalCalendar m_calendar;
+    CourseCheckInRepository m_checkIns;
+    CartRepository m_cart;
+    std::unique_ptr<CoursesHomeViewModel> m_coursesHome;
+    std::unique_ptr<CourseDetailViewModel> m_courseDetail;
+    std::unique_ptr<MallHomeViewModel> m_mallHome;
+    std::unique_ptr<ProductDetailViewModel> m_productDetail;
+    std::unique_ptr<OrdersViewModel> m_orders;
     std::unique_ptr<AppShell> m_shell;
     // Declared last so it goes first: its items hold view-models subscribed to the parts above.
     QQmlApplicationEngine m_engine;

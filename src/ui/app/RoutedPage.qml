@@ -4,6 +4,9 @@ import Corvanta.Profile
 import Corvanta.Devices
 import Corvanta.Training
 import Corvanta.Records
+import Corvanta.Courses
+import Corvanta.Mall
+import Corvanta.Orders
 
 // The page of the current route. A built page adds its entry to `pages` and its component below;
 // routes whose page is not built yet keep the placeholder. Pages get what they bind to from the shell
@@ -23,7 +26,12 @@ Item {
             "TrainingView": training,
             "ResultView": resultView,
             "RomCalibrationView": romCalibration,
-            "HistoryView": historyPage
+            "HistoryView": historyPage,
+            "CoursesHomeView": coursesHome,
+            "CourseDetailView": courseDetail,
+            "MallHomeView": mallHome,
+            "ProductDetailView": productDetail,
+            "OrdersView": orders
         })
 
     implicitHeight: page.implicitHeight
@@ -100,6 +108,53 @@ Item {
 
         ResultView {
             model: host.shell.result
+            bottomSpace: host.bottomSpace
+        }
+    }
+
+    Component {
+        id: coursesHome
+
+        CoursesHomeView {
+            model: host.shell.coursesHome
+            bottomSpace: host.bottomSpace
+        }
+    }
+
+    Component {
+        id: courseDetail
+
+        CourseDetailView {
+            model: host.shell.courseDetail
+            bottomSpace: host.bottomSpace
+        }
+    }
+
+    Component {
+        id: mallHome
+
+        MallHomeView {
+            model: host.shell.mallHome
+            bottomSpace: host.bottomSpace
+            onOverlayOpenChanged: host.shell.prompt.blockingOverlayVisible = overlayOpen
+        }
+    }
+
+    Component {
+        id: productDetail
+
+        ProductDetailView {
+            model: host.shell.productDetail
+            bottomSpace: host.bottomSpace
+            onOverlayOpenChanged: host.shell.prompt.blockingOverlayVisible = overlayOpen
+        }
+    }
+
+    Component {
+        id: orders
+
+        OrdersView {
+            model: host.shell.orders
             bottomSpace: host.bottomSpace
         }
     }

@@ -10,6 +10,8 @@ Popup {
 
     property string eyebrow
     property string heading
+    /// What assistive technology announces for the dialog, when it differs from the heading.
+    property string accessibleName: heading
     property bool closeButtonVisible: true
     property int maxWidth: Theme.dialogMaxWidth
     default property alias content: body.data
@@ -37,7 +39,7 @@ Popup {
         width: dialog.availableWidth
         spacing: 14
         Accessible.role: Accessible.Dialog
-        Accessible.name: dialog.heading
+        Accessible.name: dialog.accessibleName
 
         RowLayout {
             Layout.fillWidth: true
