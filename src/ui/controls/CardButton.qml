@@ -3,7 +3,8 @@ import QtQuick.Controls
 import Corvanta.Theme
 
 // A whole card that opens something: hover and pressed surfaces, a focus ring, Space or Enter opens
-// it, and assistive technology presses it like a click. Its accessible name is given by the page.
+// it, and assistive technology presses it like a click. Its accessible name is given by the page;
+// the content sets the card's implicit height.
 AbstractButton {
     id: card
 
@@ -11,10 +12,7 @@ AbstractButton {
     default property alias content: holder.data
 
     hoverEnabled: true
-    focusPolicy: Qt.StrongFocus
     padding: 0
-    implicitWidth: holder.childrenRect.width
-    implicitHeight: holder.childrenRect.height
     Accessible.role: Accessible.Button
     Accessible.name: accessibleLabel
     Accessible.onPressAction: card.clicked()
@@ -32,7 +30,8 @@ AbstractButton {
         }
     }
 
-    contentItem: Item {
+    Item {
         id: holder
+        anchors.fill: parent
     }
 }

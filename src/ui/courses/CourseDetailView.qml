@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -37,7 +38,7 @@ ColumnLayout {
         }
     }
 
-    NotFoundState {
+    EmptyState {
         objectName: "courseNotFound"
         visible: !page.model.found
         icon: "🔍"
@@ -62,7 +63,6 @@ ColumnLayout {
             spacing: 16
             Layout.fillWidth: true
             Layout.preferredWidth: 3
-            Layout.alignment: Qt.AlignTop
 
             Card {
                 ColumnLayout {
@@ -158,19 +158,24 @@ ColumnLayout {
                             spacing: 12
                             Layout.fillWidth: true
 
-                            Rectangle {
+                            // Pinned to the top of the step however many lines its text wraps to.
+                            Item {
                                 implicitWidth: 30
-                                implicitHeight: 30
-                                radius: 15
-                                color: Theme.primary
-                                Layout.alignment: Qt.AlignTop
+                                Layout.fillHeight: true
 
-                                Label {
-                                    anchors.centerIn: parent
-                                    text: step.number
-                                    color: "white"
-                                    font.pixelSize: 14
-                                    font.bold: true
+                                Rectangle {
+                                    width: 30
+                                    height: 30
+                                    radius: 15
+                                    color: Theme.primary
+
+                                    Label {
+                                        anchors.centerIn: parent
+                                        text: step.number
+                                        color: "white"
+                                        font.pixelSize: 14
+                                        font.bold: true
+                                    }
                                 }
                             }
                             ColumnLayout {
@@ -212,10 +217,13 @@ ColumnLayout {
             }
         }
 
-        Card {
+        // The check-in card keeps its own height beside the taller steps.
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
             Layout.preferredWidth: 2
-            Layout.alignment: Qt.AlignTop
 
+        Card {
             ColumnLayout {
                 width: parent.width
                 spacing: 12
@@ -276,6 +284,10 @@ ColumnLayout {
                     Layout.fillWidth: true
                 }
             }
+        }
+        Item {
+            Layout.fillHeight: true
+        }
         }
     }
 

@@ -4,7 +4,6 @@
 #include "courses/CalendarDayWatch.h"
 #include "courses/CourseCatalog.h"
 
-#include <QAbstractListModel>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -34,7 +33,7 @@ class CourseDetailViewModel : public QObject {
     Q_PROPERTY(QStringList chips READ chips NOTIFY changed)
     Q_PROPERTY(QString disclaimer READ disclaimer NOTIFY changed)
     /// Roles: number, title, detail.
-    Q_PROPERTY(QAbstractListModel* steps READ steps CONSTANT)
+    Q_PROPERTY(corvanta::RowListModel* steps READ steps CONSTANT)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(bool done READ done NOTIFY changed)

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -123,13 +124,14 @@ ColumnLayout {
                 model: page.model.categories
 
                 delegate: AppButton {
+                    id: chip
                     required property string label
                     required property bool selected
                     objectName: "courseCategory"
-                    text: label
-                    tone: selected ? "primary" : "default"
+                    text: chip.label
+                    tone: chip.selected ? "primary" : "default"
                     implicitHeight: 34
-                    onClicked: page.model.selectCategory(label)
+                    onClicked: page.model.selectCategory(chip.label)
                 }
             }
         }
@@ -145,38 +147,24 @@ ColumnLayout {
                 model: page.model.courses
 
                 delegate: CourseCardDelegate {
+                    id: courseCard
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     Layout.fillHeight: true
-                    onClicked: page.model.openCourse(courseId)
+                    onClicked: page.model.openCourse(courseCard.courseId)
                 }
             }
         }
 
-        ColumnLayout {
+        EmptyState {
             objectName: "coursesEmpty"
             visible: page.model.empty
-            spacing: 10
+            icon: "🧘"
+            message: "该分类下暂时没有课程，先看看其他分类吧。"
+            actionText: "查看全部课程"
             Layout.fillWidth: true
             Layout.topMargin: 24
-
-            Label {
-                text: "🧘"
-                font.pixelSize: 40
-                Layout.alignment: Qt.AlignHCenter
-            }
-            Label {
-                text: "该分类下暂时没有课程，先看看其他分类吧。"
-                color: Theme.inkMuted
-                font.pixelSize: 14
-                Layout.alignment: Qt.AlignHCenter
-            }
-            AppButton {
-                text: "查看全部课程"
-                tone: "primary"
-                Layout.alignment: Qt.AlignHCenter
-                onClicked: page.model.selectCategory("全部")
-            }
+            onAction: page.model.selectCategory("全部")
         }
 
         NoteParagraph {

@@ -5,7 +5,6 @@
 #include "courses/CheckInLedger.h"
 #include "courses/CourseCatalog.h"
 
-#include <QAbstractListModel>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -33,9 +32,9 @@ class CoursesHomeViewModel : public QObject {
     Q_PROPERTY(QString category READ category NOTIFY changed)
     Q_PROPERTY(bool empty READ empty NOTIFY changed)
     /// Roles: label, selected.
-    Q_PROPERTY(QAbstractListModel* categories READ categories CONSTANT)
+    Q_PROPERTY(corvanta::RowListModel* categories READ categories CONSTANT)
     /// Roles: courseId, title, summary, cover, durationText, chips, checkedToday, stateText, accessibleLabel.
-    Q_PROPERTY(QAbstractListModel* courses READ courses CONSTANT)
+    Q_PROPERTY(corvanta::RowListModel* courses READ courses CONSTANT)
 
 public:
     static constexpr const char* kPage = "CoursesHomeView";

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -24,28 +25,15 @@ AppDialog {
         Layout.fillWidth: true
     }
 
-    ColumnLayout {
+    EmptyState {
         objectName: "cartEmpty"
         visible: dialog.model.cartLines.count === 0
-        spacing: 8
+        icon: "🛒"
+        message: "购物车还是空的"
+        actionText: "去逛逛"
+        actionTone: "default"
         Layout.fillWidth: true
-
-        Label {
-            text: "🛒"
-            font.pixelSize: 40
-            Layout.alignment: Qt.AlignHCenter
-        }
-        Label {
-            text: "购物车还是空的"
-            color: Theme.inkMuted
-            font.pixelSize: 14
-            Layout.alignment: Qt.AlignHCenter
-        }
-        AppButton {
-            text: "去逛逛"
-            Layout.alignment: Qt.AlignHCenter
-            onClicked: dialog.close()
-        }
+        onAction: dialog.close()
     }
 
     ListView {

@@ -4,7 +4,6 @@
 #include "mall/Cart.h"
 #include "mall/MallCatalog.h"
 
-#include <QAbstractListModel>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -23,12 +22,12 @@ class MallHomeViewModel : public QObject {
     QML_UNCREATABLE("Provided by the application")
     Q_PROPERTY(QString tab READ tab NOTIFY changed)
     /// Roles: tabId, label, selected.
-    Q_PROPERTY(QAbstractListModel* tabs READ tabs CONSTANT)
+    Q_PROPERTY(corvanta::RowListModel* tabs READ tabs CONSTANT)
     /// Roles: productId, name, summary, kindChip, cover, coverImage, coverContain, priceTag, price, badges,
     /// service, needsBase, categoryLine.
-    Q_PROPERTY(QAbstractListModel* products READ products CONSTANT)
+    Q_PROPERTY(corvanta::RowListModel* products READ products CONSTANT)
     /// Roles: productId, name, cover, coverImage, priceLine, lineTotal.
-    Q_PROPERTY(QAbstractListModel* cartLines READ cartLines CONSTANT)
+    Q_PROPERTY(corvanta::RowListModel* cartLines READ cartLines CONSTANT)
     Q_PROPERTY(int cartCount READ cartCount NOTIFY changed)
     Q_PROPERTY(QString cartTotal READ cartTotal NOTIFY changed)
     Q_PROPERTY(QString settlementMessage READ settlementMessage NOTIFY changed)

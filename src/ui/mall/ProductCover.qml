@@ -25,8 +25,6 @@ Rectangle {
         visible: cover.image.length > 0
         source: cover.image.length > 0 ? Qt.resolvedUrl("images/" + cover.image) : ""
         fillMode: cover.contain ? Image.PreserveAspectFit : Image.PreserveAspectCrop
-        sourceSize.width: width * 2
-        sourceSize.height: height * 2
         asynchronous: false
     }
     Label {

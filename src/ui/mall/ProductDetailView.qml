@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -47,7 +48,7 @@ ColumnLayout {
         }
     }
 
-    NotFoundState {
+    EmptyState {
         objectName: "productNotFound"
         visible: !page.model.found
         icon: "🧭"
@@ -70,7 +71,7 @@ ColumnLayout {
 
         Card {
             Layout.preferredWidth: 1
-            Layout.alignment: Qt.AlignTop
+            Layout.fillHeight: true
 
             ColumnLayout {
                 width: parent.width
@@ -119,7 +120,7 @@ ColumnLayout {
 
         Card {
             Layout.preferredWidth: 1
-            Layout.alignment: Qt.AlignTop
+            Layout.fillHeight: true
 
             ColumnLayout {
                 width: parent.width

@@ -26,10 +26,16 @@ AppDialog {
         wrapMode: Text.Wrap
         Layout.fillWidth: true
     }
-    AppButton {
-        text: "知道了"
-        tone: "primary"
-        Layout.alignment: Qt.AlignRight
-        onClicked: dialog.close()
+    RowLayout {
+        Layout.fillWidth: true
+
+        Item {
+            Layout.fillWidth: true
+        }
+        AppButton {
+            text: "知道了"
+            tone: "primary"
+            onClicked: dialog.close()
+        }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -52,10 +53,16 @@ AppDialog {
         wrapMode: Text.Wrap
         Layout.fillWidth: true
     }
-    AppButton {
-        text: "知道了"
-        tone: "primary"
-        Layout.alignment: Qt.AlignRight
-        onClicked: dialog.close()
+    RowLayout {
+        Layout.fillWidth: true
+
+        Item {
+            Layout.fillWidth: true
+        }
+        AppButton {
+            text: "知道了"
+            tone: "primary"
+            onClicked: dialog.close()
+        }
     }
 }

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 namespace corvanta {
 
@@ -11,6 +12,8 @@ namespace corvanta {
 /// properties. Replacing the rows resets the model.
 class RowListModel : public QAbstractListModel {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Provided by a view-model")
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 
 public:

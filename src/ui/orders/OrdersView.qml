@@ -77,31 +77,16 @@ ColumnLayout {
         }
     }
 
-    ColumnLayout {
+    EmptyState {
         objectName: "ordersEmpty"
-        spacing: 10
+        icon: "🧾"
+        message: "暂无订单"
+        actionText: "去商城逛逛"
         Layout.preferredWidth: page.columnWidth
+        Layout.maximumWidth: page.columnWidth
         Layout.leftMargin: (page.width - page.columnWidth) / 2
         Layout.topMargin: 20
-
-        Label {
-            text: "🧾"
-            font.pixelSize: 44
-            Layout.alignment: Qt.AlignHCenter
-        }
-        Label {
-            text: "暂无订单"
-            color: Theme.ink
-            font.pixelSize: 16
-            font.bold: true
-            Layout.alignment: Qt.AlignHCenter
-        }
-        AppButton {
-            text: "去商城逛逛"
-            tone: "primary"
-            Layout.alignment: Qt.AlignHCenter
-            onClicked: page.model.openMall()
-        }
+        onAction: page.model.openMall()
     }
 
     NoteParagraph {

@@ -1,37 +1,37 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Corvanta.Theme
 
-// What a page shows for an id that is not in its catalogue: an icon, the message and one way back.
-ColumnLayout {
+// A centred icon, a message and an optional way on: empty lists and ids not in a catalogue.
+Column {
     id: state
 
     property string icon
     property string message
     property string actionText
+    property string actionTone: "primary"
     signal action
 
     spacing: 12
 
     Label {
+        anchors.horizontalCenter: parent.horizontalCenter
         text: state.icon
         font.pixelSize: 44
-        Layout.alignment: Qt.AlignHCenter
     }
     Label {
-        objectName: "notFoundMessage"
+        width: parent.width
         text: state.message
         color: Theme.ink
         font.pixelSize: 15
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
-        Layout.fillWidth: true
     }
     AppButton {
+        anchors.horizontalCenter: parent.horizontalCenter
+        visible: text.length > 0
         text: state.actionText
-        tone: "primary"
-        Layout.alignment: Qt.AlignHCenter
+        tone: state.actionTone
         onClicked: state.action()
     }
 }
