@@ -30,11 +30,12 @@ ColumnLayout {
             text: "← 返回课程列表"
             onClicked: page.model.back()
         }
-        Item {
-            Layout.fillWidth: true
-        }
+        // Left with the back button: the global device status sits over the top right corner.
         ContentChip {
             text: "图文跟练"
+        }
+        Item {
+            Layout.fillWidth: true
         }
     }
 
