@@ -108,6 +108,14 @@ TEST(CoursesUi, AnUnknownCourseShowsItsNotFoundContent)
     EXPECT_FALSE(app.isShown(QStringLiteral("checkInButton")));
     ASSERT_TRUE(driver.press(QStringLiteral("返回课程列表")));
     EXPECT_EQ(app.services().router().path(), QStringLiteral("/courses"));
+
+    // An id that looks like markup is quoted as typed.
+    app.navigate(QStringLiteral("/courses/%3Cb%3Ex%3C%2Fb%3E"));
+    const QString quoted = QStringLiteral("未找到课程「<b>x</b>」，它可能已下架或链接有误。");
+    EXPECT_TRUE(driver.has(quoted));
+    auto* message = app.item(QStringLiteral("emptyStateMessage"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->property("textFormat").toInt(), Qt::PlainText);
 }
 
 } // namespace

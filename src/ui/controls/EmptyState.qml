@@ -20,8 +20,11 @@ Column {
         font.pixelSize: 44
     }
     Label {
+        objectName: "emptyStateMessage"
         width: parent.width
         text: state.message
+        // Messages can quote an id from the address; it is shown as typed, never as markup.
+        textFormat: Text.PlainText
         color: Theme.ink
         font.pixelSize: 15
         wrapMode: Text.Wrap
