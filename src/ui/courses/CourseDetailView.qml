@@ -95,7 +95,7 @@ ColumnLayout {
                         font.pixelSize: 13
                     }
                     Label {
-                        objectName: "courseTitle"
+                        objectName: "pageTitle"
                         text: page.model.title
                         color: Theme.ink
                         font.pixelSize: 24

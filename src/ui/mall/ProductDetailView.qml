@@ -132,7 +132,7 @@ ColumnLayout {
                     font.pixelSize: 13
                 }
                 Label {
-                    objectName: "productName"
+                    objectName: "pageTitle"
                     text: page.model.name
                     color: Theme.ink
                     font.pixelSize: 24

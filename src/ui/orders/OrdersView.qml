@@ -36,6 +36,7 @@ ColumnLayout {
             Layout.topMargin: 8
         }
         Label {
+            objectName: "pageTitle"
             text: "我的订单"
             color: Theme.ink
             font.pixelSize: 26
