@@ -64,9 +64,10 @@ void AppHarness::ScriptedWindow::setForeground(bool foreground)
 }
 
 AppHarness::AppHarness(Setup setup)
+    : m_dataDir(setup.dataDirectory.isEmpty() ? m_temporaryDir.path() : setup.dataDirectory)
 {
     {
-        KeyValueStore store(m_dataDir.path());
+        KeyValueStore store(m_dataDir);
         if (setup.bound) {
             DeviceBindingRepository(store).save({QString::fromLatin1(VirtualCentral::kDemoSensorId),
                 QStringLiteral("C4:7F:51:A1:B2:01"), QStringLiteral("QM-RT57-A1B2"), 1.0});
@@ -76,7 +77,7 @@ AppHarness::AppHarness(Setup setup)
                 applyMeasurement({30, 30, 25, 25}, defaultMotionProfile(1), 1));
     }
     if (setup.foreignRecordDatabase) {
-        QFile foreign(QDir(m_dataDir.path()).filePath(QStringLiteral("corvanta-training.sqlite")));
+        QFile foreign(QDir(m_dataDir).filePath(QStringLiteral("corvanta-training.sqlite")));
         if (!foreign.open(QIODevice::WriteOnly) || foreign.write("Notizen vom Dienstag, kein SQLite.\n") < 0)
             ADD_FAILURE() << "cannot write the foreign record file";
     }
@@ -92,7 +93,7 @@ AppHarness::AppHarness(Setup setup)
     ApplicationServices::Options options;
     options.host = SensorHost::Desktop;
     options.demo = true;
-    options.dataDirectory = m_dataDir.path();
+    options.dataDirectory = m_dataDir;
     if (setup.scriptedWindow)
         options.window = &m_window;
     options.transport = std::make_unique<DesktopTransport>(std::move(central), m_time, m_time);

@@ -44,6 +44,8 @@ public:
             = std::make_shared<MemorySecretStore::Contents>();
         /// The desktop updater the update service works with; none: updating is unsupported.
         std::shared_ptr<DesktopUpdaterHost> updaterHost = {};
+        /// Keep the user data here instead of a fresh directory, so that a second harness restarts over it.
+        QString dataDirectory = {};
     };
 
     static constexpr char kSecondSensorId[] = "C4:7F:51:C3:D4:02";
@@ -95,7 +97,8 @@ private:
         std::function<void(Event, QSize)> m_handler;
     };
 
-    QTemporaryDir m_dataDir;
+    QTemporaryDir m_temporaryDir;
+    QString m_dataDir;
     ScriptedWindow m_window;
     VirtualTime m_time;
     VirtualSensor* m_sensor = nullptr;

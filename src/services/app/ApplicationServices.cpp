@@ -4,8 +4,8 @@
 #include "devices/DeviceCatalogSource.h"
 #include "host/DesktopAppActivityMonitor.h"
 #include "updates/DesktopUpdateProvider.h"
-#include "updates/UnsupportedUpdateProvider.h"
 #include "updates/ProcessInstallerLauncher.h"
+#include "updates/UnsupportedUpdateProvider.h"
 #include "virtual/WristAutoplay.h"
 
 #include <QDir>
@@ -97,6 +97,8 @@ void ApplicationServices::createAccount(Options& options, Delay& delay)
         api.baseAddress = ApiClient::builtBaseAddress();
     m_api = std::make_unique<ApiClient>(std::move(api), *m_tokens, delay);
     m_auth = std::make_unique<AuthStore>(*m_api, *m_tokens);
+}
+
 void ApplicationServices::createUpdates(Options& options, Delay& delay, Clock& clock)
 {
     std::shared_ptr<DesktopUpdaterHost> host = std::move(options.updaterHost);

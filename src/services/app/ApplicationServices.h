@@ -24,9 +24,9 @@
 #include "transport/SensorTransportFactory.h"
 #include "updates/DesktopUpdaterHost.h"
 #include "updates/InstallSafetyGuard.h"
-#include "updates/UpdateService.h"
 #include "updates/ReleaseChannel.h"
 #include "updates/SignedDesktopUpdater.h"
+#include "updates/UpdateService.h"
 #include "virtual/LiveMotion.h"
 
 #include <QString>

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "CalibrationHub.h"
+#include "CourseDetailViewModel.h"
+#include "CoursesHomeViewModel.h"
 #include "DeviceConnectionHub.h"
 #include "DeviceViewModel.h"
 #include "GameRegistryHandle.h"
@@ -10,6 +12,9 @@
 #include "LoginViewModel.h"
 #include "MineHomeViewModel.h"
 #include "RegisterViewModel.h"
+#include "MallHomeViewModel.h"
+#include "OrdersViewModel.h"
+#include "ProductDetailViewModel.h"
 #include "ResultViewModel.h"
 #include "TabBarModel.h"
 #include "TrainingHub.h"
@@ -54,6 +59,11 @@ class AppShell : public QObject {
     Q_PROPERTY(corvanta::MineHomeViewModel* mine READ mine CONSTANT)
     Q_PROPERTY(corvanta::UpdateDialogModel* updateDialog READ updateDialog CONSTANT)
     Q_PROPERTY(corvanta::UpdateSettingsCardModel* updateSettings READ updateSettings CONSTANT)
+    Q_PROPERTY(corvanta::CoursesHomeViewModel* coursesHome READ coursesHome CONSTANT)
+    Q_PROPERTY(corvanta::CourseDetailViewModel* courseDetail READ courseDetail CONSTANT)
+    Q_PROPERTY(corvanta::MallHomeViewModel* mallHome READ mallHome CONSTANT)
+    Q_PROPERTY(corvanta::ProductDetailViewModel* productDetail READ productDetail CONSTANT)
+    Q_PROPERTY(corvanta::OrdersViewModel* orders READ orders CONSTANT)
 
 public:
     struct Parts {
@@ -75,6 +85,11 @@ public:
         MineHomeViewModel* mine = nullptr;
         UpdateDialogModel* updateDialog = nullptr;
         UpdateSettingsCardModel* updateSettings = nullptr;
+        CoursesHomeViewModel* coursesHome = nullptr;
+        CourseDetailViewModel* courseDetail = nullptr;
+        MallHomeViewModel* mallHome = nullptr;
+        ProductDetailViewModel* productDetail = nullptr;
+        OrdersViewModel* orders = nullptr;
     };
 
     explicit AppShell(Parts parts, QObject* parent = nullptr);
@@ -101,6 +116,11 @@ public:
     [[nodiscard]] CalibrationHub* calibrationHub() const { return m_parts.calibrationHub; }
     [[nodiscard]] UpdateDialogModel* updateDialog() const { return m_parts.updateDialog; }
     [[nodiscard]] UpdateSettingsCardModel* updateSettings() const { return m_parts.updateSettings; }
+    [[nodiscard]] CoursesHomeViewModel* coursesHome() const { return m_parts.coursesHome; }
+    [[nodiscard]] CourseDetailViewModel* courseDetail() const { return m_parts.courseDetail; }
+    [[nodiscard]] MallHomeViewModel* mallHome() const { return m_parts.mallHome; }
+    [[nodiscard]] ProductDetailViewModel* productDetail() const { return m_parts.productDetail; }
+    [[nodiscard]] OrdersViewModel* orders() const { return m_parts.orders; }
 
     Q_INVOKABLE void navigate(const QString& address);
     Q_INVOKABLE void back();

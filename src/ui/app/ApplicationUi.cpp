@@ -14,6 +14,10 @@ Q_IMPORT_QML_PLUGIN(Corvanta_TrainingPlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_RecordsPlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_AccountPlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_UpdatesPlugin)
+Q_IMPORT_QML_PLUGIN(Corvanta_ModelsPlugin)
+Q_IMPORT_QML_PLUGIN(Corvanta_CoursesPlugin)
+Q_IMPORT_QML_PLUGIN(Corvanta_MallPlugin)
+Q_IMPORT_QML_PLUGIN(Corvanta_OrdersPlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_AppPlugin)
 
 namespace corvanta {
@@ -52,6 +56,16 @@ ApplicationUi::ApplicationUi(ApplicationServices& services, Delay& delay, Clock&
     , m_updateSettings(std::make_unique<UpdateSettingsCardModel>(services.updates()))
     , m_updateLifecycle(
           std::make_unique<UpdateServiceLifecycle>(services.updates(), services.activityMonitor(), delay))
+    , m_calendar(clock)
+    , m_checkIns(services.store())
+    , m_cart(services.store())
+    , m_coursesHome(std::make_unique<CoursesHomeViewModel>(
+          CoursesHomeViewModel::Services {services.router(), m_checkIns, m_calendar, delay}))
+    , m_courseDetail(std::make_unique<CourseDetailViewModel>(
+          CourseDetailViewModel::Services {services.router(), m_checkIns, m_calendar, delay}))
+    , m_mallHome(std::make_unique<MallHomeViewModel>(services.router(), m_cart))
+    , m_productDetail(std::make_unique<ProductDetailViewModel>(services.router(), m_cart, delay))
+    , m_orders(std::make_unique<OrdersViewModel>(services.router()))
     , m_shell(std::make_unique<AppShell>(AppShell::Parts {.router = &services.router(),
           .bootstrap = &services.bootstrap(),
           .tabs = m_tabs.get(),
@@ -69,7 +83,12 @@ ApplicationUi::ApplicationUi(ApplicationServices& services, Delay& delay, Clock&
           .registration = m_registration.get(),
           .mine = m_mine.get(),
           .updateDialog = m_updateDialog.get(),
-          .updateSettings = m_updateSettings.get()}))
+          .updateSettings = m_updateSettings.get(),
+          .coursesHome = m_coursesHome.get(),
+          .courseDetail = m_courseDetail.get(),
+          .mallHome = m_mallHome.get(),
+          .productDetail = m_productDetail.get(),
+          .orders = m_orders.get()}))
 {
     // The first-run prompt waits while the update dialog shows, as it does for a device dialog.
     QObject::connect(m_updateDialog.get(), &UpdateDialogModel::shownChanged, m_prompt.get(),

@@ -14,6 +14,9 @@
 #include "TrainingHub.h"
 #include "UpdateDialogModel.h"
 #include "UpdateSettingsCardModel.h"
+#include "courses/CourseCheckInRepository.h"
+#include "courses/LocalCalendar.h"
+#include "mall/CartRepository.h"
 #include "training/GameRegistry.h"
 #include "updates/UpdateServiceLifecycle.h"
 
@@ -74,6 +77,14 @@ private:
     std::unique_ptr<UpdateSettingsCardModel> m_updateSettings;
     // Created with the root and gone with it: the start-up check, activity and the service's disposal.
     std::unique_ptr<UpdateServiceLifecycle> m_updateLifecycle;
+    LocalCalendar m_calendar;
+    CourseCheckInRepository m_checkIns;
+    CartRepository m_cart;
+    std::unique_ptr<CoursesHomeViewModel> m_coursesHome;
+    std::unique_ptr<CourseDetailViewModel> m_courseDetail;
+    std::unique_ptr<MallHomeViewModel> m_mallHome;
+    std::unique_ptr<ProductDetailViewModel> m_productDetail;
+    std::unique_ptr<OrdersViewModel> m_orders;
     std::unique_ptr<AppShell> m_shell;
     // Declared last so it goes first: its items hold view-models subscribed to the parts above.
     QQmlApplicationEngine m_engine;

@@ -5,6 +5,9 @@ import Corvanta.Devices
 import Corvanta.Training
 import Corvanta.Records
 import Corvanta.Account
+import Corvanta.Courses
+import Corvanta.Mall
+import Corvanta.Orders
 
 // The page of the current route. A built page adds its entry to `pages` and its component below;
 // routes whose page is not built yet keep the placeholder. Pages get what they bind to from the shell
@@ -27,7 +30,12 @@ Item {
             "HistoryView": historyPage,
             "LoginView": loginPage,
             "RegisterView": registerPage,
-            "MineHomeView": minePage
+            "MineHomeView": minePage,
+            "CoursesHomeView": coursesHome,
+            "CourseDetailView": courseDetail,
+            "MallHomeView": mallHome,
+            "ProductDetailView": productDetail,
+            "OrdersView": orders
         })
 
     implicitHeight: page.implicitHeight
@@ -108,6 +116,7 @@ Item {
             bottomSpace: host.bottomSpace
         }
     }
+
     Component {
         id: loginPage
 
@@ -131,6 +140,53 @@ Item {
 
         MineHomeView {
             model: host.shell.mine
+            bottomSpace: host.bottomSpace
+        }
+    }
+
+    Component {
+        id: coursesHome
+
+        CoursesHomeView {
+            model: host.shell.coursesHome
+            bottomSpace: host.bottomSpace
+        }
+    }
+
+    Component {
+        id: courseDetail
+
+        CourseDetailView {
+            model: host.shell.courseDetail
+            bottomSpace: host.bottomSpace
+        }
+    }
+
+    Component {
+        id: mallHome
+
+        MallHomeView {
+            model: host.shell.mallHome
+            bottomSpace: host.bottomSpace
+            onOverlayOpenChanged: host.shell.prompt.blockingOverlayVisible = overlayOpen
+        }
+    }
+
+    Component {
+        id: productDetail
+
+        ProductDetailView {
+            model: host.shell.productDetail
+            bottomSpace: host.bottomSpace
+            onOverlayOpenChanged: host.shell.prompt.blockingOverlayVisible = overlayOpen
+        }
+    }
+
+    Component {
+        id: orders
+
+        OrdersView {
+            model: host.shell.orders
             bottomSpace: host.bottomSpace
         }
     }

@@ -10,6 +10,8 @@ Popup {
 
     property string eyebrow
     property string heading
+    /// What assistive technology announces for the dialog, when it differs from the heading.
+    property string accessibleName: heading
     property bool closeButtonVisible: true
     /// While false, neither "关闭", Escape nor the backdrop closes the dialog.
     property bool closeEnabled: true
@@ -40,7 +42,7 @@ Popup {
         width: dialog.availableWidth
         spacing: 14
         Accessible.role: Accessible.Dialog
-        Accessible.name: dialog.heading
+        Accessible.name: dialog.accessibleName
 
         RowLayout {
             Layout.fillWidth: true

@@ -19,6 +19,9 @@ QtObject {
     readonly property color warningText: "#8a4b00"
     readonly property color warningSoft: "#fff3e0"
     readonly property color backdrop: "#8c0b1426"
+    // Service products' chips: dark cyan text (5.6 : 1) on a pale cyan.
+    readonly property color serviceText: "#00616d"
+    readonly property color serviceSoft: "#def6f8"
     // A pale primary for tag chips and quiet panels.
     readonly property color primarySoft: "#e8effb"
     // Interaction feedback shared by every control.
