@@ -65,8 +65,8 @@ bool LatencySampler::noteFramePresented(double nowMs)
 
 std::string formatLatencySummary(const LatencySummary& summary)
 {
-    return "中位数 " + formatFixed(summary.medianMs, 1) + " ms · p99 " + formatFixed(summary.p99Ms, 1) + " ms（"
-        + std::to_string(summary.frames) + " 帧）";
+    return "中位数 " + formatFixed(summary.medianMs, 1) + " ms · p99 " + formatFixed(summary.p99Ms, 1)
+        + " ms（" + std::to_string(summary.frames) + " 帧）";
 }
 
 } // namespace corvanta

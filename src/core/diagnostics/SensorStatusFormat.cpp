@@ -11,7 +11,7 @@ namespace {
 
 constexpr double kDayMs = 86'400'000.0;
 
-std::string angleOrDash(const std::optional<ImuFrame>& frame, double ImuFrame::* field)
+std::string angleOrDash(const std::optional<ImuFrame>& frame, double ImuFrame::*field)
 {
     return frame ? formatFixed((*frame).*field, 2) : std::string("--");
 }
@@ -40,15 +40,19 @@ SensorStatusLines formatSensorStatus(const SensorStatusInput& input)
     lines.angle = "Angle：" + angleOrDash(input.frame, &ImuFrame::angleX) + " / "
         + angleOrDash(input.frame, &ImuFrame::angleY) + " / " + angleOrDash(input.frame, &ImuFrame::angleZ);
     lines.gameInput = "GameInput：" + formatFixed(input.gameInput.x, 3) + " / "
-        + formatFixed(input.gameInput.y, 3) + " · calibrated=" + (input.gameInput.calibrated ? "true" : "false");
+        + formatFixed(input.gameInput.y, 3)
+        + " · calibrated=" + (input.gameInput.calibrated ? "true" : "false");
     lines.zero = "Zero：" + formatFixed(input.zeroAngleX, 2) + " / " + formatFixed(input.zeroAngleY, 2);
     const auto& battery = input.battery;
-    lines.battery = "Battery Raw：" + (battery.rawValue ? std::to_string(*battery.rawValue) : std::string("--"))
-        + " · Percent：" + (battery.percent ? std::to_string(*battery.percent) : std::string("--")) + "%";
+    lines.battery = "Battery Raw："
+        + (battery.rawValue ? std::to_string(*battery.rawValue) : std::string("--")) + " · Percent："
+        + (battery.percent ? std::to_string(*battery.percent) : std::string("--")) + "%";
     lines.batteryUpdated = "Battery Updated："
-        + (battery.updatedAt ? formatTimeOfDay(*battery.updatedAt, input.utcOffsetSeconds) : std::string("--"));
-    lines.batteryHex = battery.rawHex && !battery.rawHex->empty() ? *battery.rawHex
-                                                                  : std::string("尚未收到 0x71 Battery Register Response");
+        + (battery.updatedAt ? formatTimeOfDay(*battery.updatedAt, input.utcOffsetSeconds)
+                             : std::string("--"));
+    lines.batteryHex = battery.rawHex && !battery.rawHex->empty()
+        ? *battery.rawHex
+        : std::string("尚未收到 0x71 Battery Register Response");
     lines.notify = "最近 Notify：" + (input.rawHex.empty() ? std::string("等待 BLE Notify…") : input.rawHex);
     return lines;
 }

@@ -11,7 +11,8 @@ SignalHistory::SignalHistory(double windowMs)
 
 void SignalHistory::add(const SignalSample& sample)
 {
-    for (const double value : {sample.timestamp, sample.angleX, sample.angleY, sample.inputX, sample.inputY}) {
+    for (const double value :
+        {sample.timestamp, sample.angleX, sample.angleY, sample.inputX, sample.inputY}) {
         if (!std::isfinite(value))
             return;
     }

@@ -8,6 +8,7 @@
 #include "HistoryViewModel.h"
 #include "InitialRangePromptController.h"
 #include "ResultViewModel.h"
+#include "SettingsHub.h"
 #include "TabBarModel.h"
 #include "TrainingHub.h"
 
@@ -43,6 +44,7 @@ class AppShell : public QObject {
     Q_PROPERTY(corvanta::ResultViewModel* result READ result CONSTANT)
     Q_PROPERTY(corvanta::HistoryViewModel* history READ history CONSTANT)
     Q_PROPERTY(corvanta::GameRegistryHandle* games READ games CONSTANT)
+    Q_PROPERTY(corvanta::SettingsHub* settings READ settings CONSTANT)
     Q_PROPERTY(bool demo READ demo CONSTANT)
 
 public:
@@ -60,6 +62,7 @@ public:
         GameSelectViewModel* gameSelect = nullptr;
         TrainingHub* training = nullptr;
         ResultViewModel* result = nullptr;
+        SettingsHub* settings = nullptr;
     };
 
     explicit AppShell(Parts parts, QObject* parent = nullptr);
@@ -79,6 +82,7 @@ public:
     [[nodiscard]] ResultViewModel* result() const { return m_parts.result; }
     [[nodiscard]] HistoryViewModel* history() const { return m_parts.history; }
     [[nodiscard]] GameRegistryHandle* games() const { return m_parts.games; }
+    [[nodiscard]] SettingsHub* settings() const { return m_parts.settings; }
     [[nodiscard]] bool demo() const { return m_parts.demo; }
     [[nodiscard]] CalibrationHub* calibrationHub() const { return m_parts.calibrationHub; }
 

@@ -12,9 +12,18 @@ Q_IMPORT_QML_PLUGIN(Corvanta_DevicesPlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_ProfilePlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_TrainingPlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_RecordsPlugin)
+Q_IMPORT_QML_PLUGIN(Corvanta_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_AppPlugin)
 
 namespace corvanta {
+
+namespace {
+
+// The release this build belongs to, as the disclaimer's footnote names it.
+constexpr const char* kVersionLabel = "V0.1.3";
+constexpr bool kStagingChannel = true;
+
+} // namespace
 
 ApplicationUi::ApplicationUi(ApplicationServices& services, Delay& delay, Clock& clock, bool demo)
     : m_port(services.sensor(), services.workflow())
@@ -42,6 +51,9 @@ ApplicationUi::ApplicationUi(ApplicationServices& services, Delay& delay, Clock&
           }}))
     , m_result(
           std::make_unique<ResultViewModel>(services.lastCompletedRecord(), m_registry, services.router()))
+    , m_settings(std::make_unique<SettingsHub>(
+          SettingsHub::Parts {&services.motionProfile(), &services.sensor(), &services.workflow(),
+              &services.router(), &clock, QString::fromLatin1(kVersionLabel), kStagingChannel}))
     , m_shell(std::make_unique<AppShell>(AppShell::Parts {.router = &services.router(),
           .bootstrap = &services.bootstrap(),
           .tabs = m_tabs.get(),
@@ -54,7 +66,8 @@ ApplicationUi::ApplicationUi(ApplicationServices& services, Delay& delay, Clock&
           .deviceView = m_deviceView.get(),
           .gameSelect = m_gameSelect.get(),
           .training = m_training.get(),
-          .result = m_result.get()}))
+          .result = m_result.get(),
+          .settings = m_settings.get()}))
 {
 }
 

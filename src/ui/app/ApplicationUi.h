@@ -7,6 +7,7 @@
 #include "GameSelectViewModel.h"
 #include "InitialRangePromptController.h"
 #include "ServiceDeviceConnectionPort.h"
+#include "SettingsHub.h"
 #include "TabBarModel.h"
 #include "TrainingHub.h"
 #include "training/GameRegistry.h"
@@ -60,6 +61,7 @@ private:
     std::unique_ptr<HistoryViewModel> m_history;
     std::unique_ptr<TrainingHub> m_training;
     std::unique_ptr<ResultViewModel> m_result;
+    std::unique_ptr<SettingsHub> m_settings;
     std::unique_ptr<AppShell> m_shell;
     // Declared last so it goes first: its items hold view-models subscribed to the parts above.
     QQmlApplicationEngine m_engine;

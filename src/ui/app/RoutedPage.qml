@@ -4,6 +4,7 @@ import Corvanta.Profile
 import Corvanta.Devices
 import Corvanta.Training
 import Corvanta.Records
+import Corvanta.Settings
 
 // The page of the current route. A built page adds its entry to `pages` and its component below;
 // routes whose page is not built yet keep the placeholder. Pages get what they bind to from the shell
@@ -23,7 +24,10 @@ Item {
             "TrainingView": training,
             "ResultView": resultView,
             "RomCalibrationView": romCalibration,
-            "HistoryView": historyPage
+            "HistoryView": historyPage,
+            "SettingsView": settingsPage,
+            "DisclaimerView": disclaimerPage,
+            "DeveloperDebugView": developerDebugPage
         })
 
     implicitHeight: page.implicitHeight
@@ -100,6 +104,33 @@ Item {
 
         ResultView {
             model: host.shell.result
+            bottomSpace: host.bottomSpace
+        }
+    }
+    Component {
+        id: settingsPage
+
+        SettingsView {
+            hub: host.shell.settings
+            bottomSpace: host.bottomSpace
+        }
+    }
+
+    Component {
+        id: disclaimerPage
+
+        DisclaimerView {
+            hub: host.shell.settings
+            bottomSpace: host.bottomSpace
+        }
+    }
+
+    Component {
+        id: developerDebugPage
+
+        DeveloperDebugView {
+            hub: host.shell.settings
+            connectionHub: host.shell.connectionHub
             bottomSpace: host.bottomSpace
         }
     }
