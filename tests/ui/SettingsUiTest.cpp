@@ -185,6 +185,24 @@ TEST(SettingsUi, ReadingTheBatteryUpdatesItsLines)
     EXPECT_FALSE(app.isShown(QStringLiteral("debugActionError")));
 }
 
+TEST(SettingsUi, FailedBatteryRequestShowsItsMessageUntilTheNextTry)
+{
+    AppHarness app({.bound = true});
+    openConnectedDiagnostics(app);
+    app.sensor().setFaults({.writesRefused = true});
+    pressAccessibly(app, QStringLiteral("readBatteryButton"));
+    showFrames(app, 5);
+    ASSERT_TRUE(app.isShown(QStringLiteral("debugActionError")));
+    EXPECT_FALSE(app.text(QStringLiteral("debugActionError")).isEmpty());
+    EXPECT_TRUE(app.item(QStringLiteral("readBatteryButton"))->isEnabled());
+    EXPECT_EQ(app.text(QStringLiteral("batteryLine")), QStringLiteral("Battery Raw：395 · Percent：80%"));
+
+    app.sensor().setFaults({});
+    pressAccessibly(app, QStringLiteral("readBatteryButton"));
+    showFrames(app, 5);
+    EXPECT_FALSE(app.isShown(QStringLiteral("debugActionError")));
+}
+
 TEST(SettingsUi, DisconnectKeepsTheBindingAndThePageFollowsTheSensorBack)
 {
     AppHarness app({.bound = true});
