@@ -165,6 +165,11 @@ TEST(SettingsUi, DiagnosticsLinesFollowAScriptedMotionOncePerDisplayFrame)
     EXPECT_LE(lines.count(), frames.count());
     EXPECT_LT(lines.count(), 25);
     app.saveScreenshot(QStringLiteral("diagnostics-streaming"));
+    // Scrolled down to the plot and the self-test, where the bottom of the page must clear the tab bar.
+    auto* scroll = app.find(QStringLiteral("appScroll"));
+    scroll->setProperty("contentY", scroll->property("contentHeight").toDouble() - app.window().height());
+    showFrames(app, 2);
+    app.saveScreenshot(QStringLiteral("diagnostics-plot"));
 }
 
 TEST(SettingsUi, ReadingTheBatteryUpdatesItsLines)
