@@ -78,9 +78,17 @@ TEST(SettingsUi, RemeasuringFromTheSettingsPageReturnsThereWithTheNewRange)
     EXPECT_FALSE(app.isShown(QStringLiteral("measuredRangeLine")));
     EXPECT_EQ(app.text(QStringLiteral("measureButton")), QStringLiteral("开始个人活动范围测量"));
 
+    // The first-run prompt comes up over the page once the sensor is connected; the user puts it off and
+    // measures from the settings page instead.
+    ASSERT_TRUE(app.isShown(QStringLiteral("initialRangePrompt")));
+    app.click(QStringLiteral("promptLater"));
+    app.advance(500ms);
+    ASSERT_FALSE(app.isShown(QStringLiteral("initialRangePrompt")));
     pressAccessibly(app, QStringLiteral("measureButton"));
     EXPECT_EQ(app.services().router().fullPath(), QStringLiteral("/calibration?source=settings"));
-    confirmCentre(app);
+    pressAccessibly(app, QStringLiteral("centerStartButton"));
+    app.advance(1500ms);
+    ASSERT_EQ(page(app).step(), QStringLiteral("range"));
     for (int i = 0; i < 4; ++i)
         measureCurrentDirection(app);
     app.click(QStringLiteral("romFinishButton"));
