@@ -1,16 +1,15 @@
 // Input latency of a live game: from a sensor notification arriving at the transport to the first frame
 // the game draws after it, over 1,000 frames of autoplayed target reach in the offscreen window.
 #include "AppHarness.h"
+#include "diagnostics/LatencySampler.h"
 #include "scene/render/SceneSurface.h"
 
 #include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <vector>
 
 namespace corvanta {
 namespace {
@@ -18,7 +17,7 @@ namespace {
 using namespace std::chrono_literals;
 using WallClock = std::chrono::steady_clock;
 
-constexpr int kMeasuredFrames = 1000;
+constexpr std::size_t kMeasuredFrames = 1000;
 // The sensor's 50 Hz cadence: one notification per step.
 constexpr std::chrono::milliseconds kStep {20};
 
@@ -33,11 +32,9 @@ SceneSurface* findSurface(QQuickItem* item)
     return nullptr;
 }
 
-double percentile(std::vector<double> values, double fraction)
+double nowMs()
 {
-    std::sort(values.begin(), values.end());
-    const auto index = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
-    return values[index];
+    return std::chrono::duration<double, std::milli>(WallClock::now().time_since_epoch()).count();
 }
 
 void BM_NotificationToDrawnFrame(benchmark::State& state)
@@ -50,12 +47,10 @@ void BM_NotificationToDrawnFrame(benchmark::State& state)
 
     AppHarness app({.bound = true, .measured = true, .autoplayRange = DirectionalRange {20, 30, 25, 25}});
     // Registered before the sensor service connects, so it hears each notification first.
-    std::vector<WallClock::time_point> arrivals;
-    bool measuring = false;
-    const auto unsubscribe = app.transport().onData([&](const SensorDataEvent&) {
-        if (measuring)
-            arrivals.push_back(WallClock::now());
-    });
+    // The same matching of notifications to the frame that shows them as the diagnostics page's self-test.
+    LatencySampler sampler(kMeasuredFrames);
+    const auto unsubscribe
+        = app.transport().onData([&](const SensorDataEvent&) { sampler.noteArrival(nowMs()); });
     app.start(QStringLiteral("/training/target-reach"));
     app.advance(6000ms);
     auto* page = app.find(QStringLiteral("trainingView"));
@@ -76,36 +71,33 @@ void BM_NotificationToDrawnFrame(benchmark::State& state)
         return;
     }
 
-    std::vector<double> latencies;
-    latencies.reserve(kMeasuredFrames * 2);
     for (auto _ : state) {
-        measuring = true;
+        sampler.start();
         const auto started = WallClock::now();
-        for (int i = 0; i < kMeasuredFrames; ++i) {
-            arrivals.clear();
+        // Frames without a notification do not count, so a few more steps than frames are allowed.
+        for (std::size_t i = 0; i < 2 * kMeasuredFrames && sampler.running(); ++i) {
             app.advance(kStep);
             const auto framesBefore = surface->frameCount();
+            sampler.noteFrameStart();
             [[maybe_unused]] const QImage frame = app.window().grabWindow();
-            const auto drawn = WallClock::now();
+            sampler.noteFramePresented(nowMs());
             if (surface->frameCount() == framesBefore) {
                 state.SkipWithError("a window frame went by without the game drawing");
                 return;
             }
-            for (const auto arrival : arrivals)
-                latencies.push_back(std::chrono::duration<double, std::milli>(drawn - arrival).count());
         }
-        measuring = false;
         state.SetIterationTime(std::chrono::duration<double>(WallClock::now() - started).count());
     }
     unsubscribe();
-    if (latencies.size() < kMeasuredFrames / 2) {
+    if (!sampler.summary()) {
         state.SkipWithError("too few notifications reached the game");
         return;
     }
-    state.counters["notifications"] = static_cast<double>(latencies.size());
-    state.counters["median_ms"] = percentile(latencies, 0.5);
-    state.counters["p99_ms"] = percentile(latencies, 0.99);
-    state.counters["max_ms"] = percentile(latencies, 1.0);
+    const auto& summary = *sampler.summary();
+    state.counters["notifications"] = static_cast<double>(summary.notifications);
+    state.counters["median_ms"] = summary.medianMs;
+    state.counters["p99_ms"] = summary.p99Ms;
+    state.counters["max_ms"] = summary.maxMs;
 }
 BENCHMARK(BM_NotificationToDrawnFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

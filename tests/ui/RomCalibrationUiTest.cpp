@@ -1,12 +1,10 @@
 #include "AppHarness.h"
+#include "CalibrationSteps.h"
 #include "RomCalibrationPanelModel.h"
 #include "RomCalibrationViewModel.h"
 #include "profile/MotionProfileRepository.h"
 #include "storage/KeyValueStore.h"
 #include "virtual/VirtualSensor.h"
-
-#include <QAccessible>
-#include <QAccessibleActionInterface>
 
 #include <gtest/gtest.h>
 
@@ -20,23 +18,6 @@ constexpr std::chrono::milliseconds kConnectTime {6000};
 // The demo wrist of the showroom: forward 28, backward 22, left 17, right 34 degrees.
 constexpr DirectionalRange kWristRange {17, 34, 28, 22};
 
-/// Presses the control through the accessibility tree, as a screen reader or an end-to-end check
-/// does, after checking that it is announced by its visible text.
-void pressAccessibly(AppHarness& app, const QString& objectName)
-{
-    // Controls expose their actions only while an assistive client is active.
-    QAccessible::setActive(true);
-    auto* item = app.item(objectName);
-    ASSERT_NE(item, nullptr) << objectName.toStdString();
-    auto* accessible = QAccessible::queryAccessibleInterface(item);
-    ASSERT_NE(accessible, nullptr);
-    EXPECT_EQ(accessible->role(), QAccessible::Button);
-    EXPECT_EQ(accessible->text(QAccessible::Name), item->property("text").toString());
-    ASSERT_NE(accessible->actionInterface(), nullptr);
-    accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    app.advance(0ms);
-}
-
 /// Presses the control from the keyboard: Tab until it has the focus, then Space.
 void pressWithKeyboard(AppHarness& app, const QString& objectName)
 {
@@ -48,18 +29,6 @@ void pressWithKeyboard(AppHarness& app, const QString& objectName)
     app.pressKey(Qt::Key_Space);
 }
 
-RomCalibrationPanelModel& panel(AppHarness& app)
-{
-    return *qobject_cast<RomCalibrationPanelModel*>(
-        app.find(QStringLiteral("romPanel"))->property("model").value<QObject*>());
-}
-
-RomCalibrationViewModel& page(AppHarness& app)
-{
-    return *qobject_cast<RomCalibrationViewModel*>(
-        app.find(QStringLiteral("romCalibrationView"))->property("model").value<QObject*>());
-}
-
 void connectThroughSwitchDialog(AppHarness& app)
 {
     app.click(QStringLiteral("statusPill"));
@@ -68,31 +37,6 @@ void connectThroughSwitchDialog(AppHarness& app)
     app.click(QStringLiteral("connectButton"));
     app.advance(kConnectTime);
     ASSERT_EQ(app.services().sensor().state(), QStringLiteral("connected"));
-}
-
-void confirmCentre(AppHarness& app)
-{
-    ASSERT_TRUE(app.isShown(QStringLiteral("centerGuide")));
-    app.click(QStringLiteral("centerStartButton"));
-    EXPECT_EQ(app.text(QStringLiteral("centerHeading")), QStringLiteral("请保持当前位置"));
-    app.advance(1500ms);
-    ASSERT_EQ(page(app).step(), QStringLiteral("range"));
-}
-
-/// One direction from its guide to an accepted result.
-void measureCurrentDirection(AppHarness& app)
-{
-    ASSERT_EQ(panel(app).phase(), QStringLiteral("guide"));
-    pressAccessibly(app, QStringLiteral("romReadyButton"));
-    EXPECT_EQ(app.text(QStringLiteral("romHeading")), QStringLiteral("请回到自然中心位置"));
-    app.advance(3000ms);
-    ASSERT_EQ(panel(app).phase(), QStringLiteral("measuring"));
-    app.advance(1500ms);
-    EXPECT_EQ(app.text(QStringLiteral("romProgressText")), QStringLiteral("50%"));
-    app.advance(1600ms);
-    ASSERT_EQ(panel(app).phase(), QStringLiteral("review"));
-    EXPECT_EQ(app.text(QStringLiteral("romHeading")), QStringLiteral("本次测量有效"));
-    app.click(QStringLiteral("romAcceptButton"));
 }
 
 TEST(RomCalibrationUi, AutoplayingWristIsMeasuredFromTheFirstRunPromptToTheSavedProfile)

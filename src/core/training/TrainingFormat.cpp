@@ -30,6 +30,19 @@ std::string formatPercent(double value, double max)
     return text;
 }
 
+std::string formatFixed(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return "--";
+    const int places = std::clamp(decimals, 0, 6);
+    const double scale = std::pow(10.0, places);
+    // "-0.00" for a reading a hair below zero says nothing the reader can use.
+    const double shown = std::round(value * scale) == 0.0 ? 0.0 : value;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", places, shown);
+    return text;
+}
+
 std::uint32_t randomSeed()
 {
     std::random_device device;

@@ -185,6 +185,8 @@ void VirtualSensor::receiveWrite(const BleCharacteristic& characteristic, const 
         throw BleError(QStringLiteral("Not connected"));
     if (!characteristic.properties.write && !characteristic.properties.writeWithoutResponse)
         throw BleError(QStringLiteral("Write not permitted"));
+    if (m_faults.writesRefused)
+        throw BleError(QStringLiteral("GATT write refused"));
     std::vector<std::uint8_t> bytes(data.begin(), data.end());
     m_writes.push_back(bytes);
     emit commandReceived(data);

@@ -47,6 +47,8 @@ struct VirtualSensorFaults {
     bool notificationsStop = false;
     /// Register reads are received and never answered.
     bool registerReadUnanswered = false;
+    /// Every write is refused by the sensor's GATT server; notifications go on.
+    bool writesRefused = false;
     /// The sensor's service is missing from service discovery.
     bool missingSensorService = false;
     /// The notify characteristic only offers indications.

@@ -8,6 +8,7 @@
 #include "records/TrainingRecordStore.h"
 #include "sensor/DetachedTask.h"
 #include "time/Clock.h"
+#include "updates/VersionFormat.h"
 
 #include <QDateTime>
 
@@ -147,7 +148,7 @@ QString MineHomeViewModel::pendingText() const
 
 QString MineHomeViewModel::footerText() const
 {
-    return QString::fromStdString(mineFooterText(kMineDisplayVersion, kMineReleaseChannel));
+    return QString::fromStdString(mineFooterText(formatDisplayVersion(), kReleaseChannel));
 }
 
 } // namespace corvanta

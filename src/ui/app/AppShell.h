@@ -16,6 +16,7 @@
 #include "OrdersViewModel.h"
 #include "ProductDetailViewModel.h"
 #include "ResultViewModel.h"
+#include "SettingsHub.h"
 #include "TabBarModel.h"
 #include "TrainingHub.h"
 #include "UpdateDialogModel.h"
@@ -53,6 +54,7 @@ class AppShell : public QObject {
     Q_PROPERTY(corvanta::ResultViewModel* result READ result CONSTANT)
     Q_PROPERTY(corvanta::HistoryViewModel* history READ history CONSTANT)
     Q_PROPERTY(corvanta::GameRegistryHandle* games READ games CONSTANT)
+    Q_PROPERTY(corvanta::SettingsHub* settings READ settings CONSTANT)
     Q_PROPERTY(bool demo READ demo CONSTANT)
     Q_PROPERTY(corvanta::LoginViewModel* login READ login CONSTANT)
     Q_PROPERTY(corvanta::RegisterViewModel* registration READ registration CONSTANT)
@@ -90,6 +92,7 @@ public:
         MallHomeViewModel* mallHome = nullptr;
         ProductDetailViewModel* productDetail = nullptr;
         OrdersViewModel* orders = nullptr;
+        SettingsHub* settings = nullptr;
     };
 
     explicit AppShell(Parts parts, QObject* parent = nullptr);
@@ -109,6 +112,7 @@ public:
     [[nodiscard]] ResultViewModel* result() const { return m_parts.result; }
     [[nodiscard]] HistoryViewModel* history() const { return m_parts.history; }
     [[nodiscard]] GameRegistryHandle* games() const { return m_parts.games; }
+    [[nodiscard]] SettingsHub* settings() const { return m_parts.settings; }
     [[nodiscard]] bool demo() const { return m_parts.demo; }
     [[nodiscard]] LoginViewModel* login() const { return m_parts.login; }
     [[nodiscard]] RegisterViewModel* registration() const { return m_parts.registration; }

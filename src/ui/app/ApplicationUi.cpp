@@ -2,6 +2,7 @@
 
 #include "app/ApplicationServices.h"
 #include "games/BuiltinGames.h"
+#include "updates/VersionFormat.h"
 
 #include <QQmlExtensionPlugin>
 
@@ -18,6 +19,7 @@ Q_IMPORT_QML_PLUGIN(Corvanta_ModelsPlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_CoursesPlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_MallPlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_OrdersPlugin)
+Q_IMPORT_QML_PLUGIN(Corvanta_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_AppPlugin)
 
 namespace corvanta {
@@ -66,6 +68,9 @@ ApplicationUi::ApplicationUi(ApplicationServices& services, Delay& delay, Clock&
     , m_mallHome(std::make_unique<MallHomeViewModel>(services.router(), m_cart))
     , m_productDetail(std::make_unique<ProductDetailViewModel>(services.router(), m_cart, delay))
     , m_orders(std::make_unique<OrdersViewModel>(services.router()))
+    , m_settings(std::make_unique<SettingsHub>(
+          SettingsHub::Parts {&services.motionProfile(), &services.sensor(), &services.workflow(),
+              &services.router(), &clock, QString::fromStdString(formatVersionLabel()), isStagingBuild()}))
     , m_shell(std::make_unique<AppShell>(AppShell::Parts {.router = &services.router(),
           .bootstrap = &services.bootstrap(),
           .tabs = m_tabs.get(),
@@ -88,7 +93,8 @@ ApplicationUi::ApplicationUi(ApplicationServices& services, Delay& delay, Clock&
           .courseDetail = m_courseDetail.get(),
           .mallHome = m_mallHome.get(),
           .productDetail = m_productDetail.get(),
-          .orders = m_orders.get()}))
+          .orders = m_orders.get(),
+          .settings = m_settings.get()}))
 {
     // The first-run prompt waits while the update dialog shows, as it does for a device dialog.
     QObject::connect(m_updateDialog.get(), &UpdateDialogModel::shownChanged, m_prompt.get(),

@@ -10,6 +10,7 @@
 #include "MineHomeViewModel.h"
 #include "RegisterViewModel.h"
 #include "ServiceDeviceConnectionPort.h"
+#include "SettingsHub.h"
 #include "TabBarModel.h"
 #include "TrainingHub.h"
 #include "UpdateDialogModel.h"
@@ -85,6 +86,7 @@ private:
     std::unique_ptr<MallHomeViewModel> m_mallHome;
     std::unique_ptr<ProductDetailViewModel> m_productDetail;
     std::unique_ptr<OrdersViewModel> m_orders;
+    std::unique_ptr<SettingsHub> m_settings;
     std::unique_ptr<AppShell> m_shell;
     // Declared last so it goes first: its items hold view-models subscribed to the parts above.
     QQmlApplicationEngine m_engine;

@@ -11,7 +11,7 @@ ColumnLayout {
     property string title
     property int bottomSpace: Theme.tabBarHeight + 24
 
-    /// Asks the host to open another route (the placeholder of "我的" links to the history).
+    /// Asks the host to open another route (the placeholder of "我的" links to its sub-pages).
     signal navigate(string address)
 
     spacing: 0
@@ -28,6 +28,18 @@ ColumnLayout {
             visible: page.pageName === "MineHomeView"
             text: "训练历史 →"
             onClicked: page.navigate("/mine/history")
+        }
+        AppButton {
+            objectName: "mineSettingsLink"
+            visible: page.pageName === "MineHomeView"
+            text: "设置 →"
+            onClicked: page.navigate("/mine/settings")
+        }
+        AppButton {
+            objectName: "mineDisclaimerLink"
+            visible: page.pageName === "MineHomeView"
+            text: "免责声明与隐私 →"
+            onClicked: page.navigate("/mine/disclaimer")
         }
     }
 

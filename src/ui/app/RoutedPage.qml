@@ -8,6 +8,7 @@ import Corvanta.Account
 import Corvanta.Courses
 import Corvanta.Mall
 import Corvanta.Orders
+import Corvanta.Settings
 
 // The page of the current route. A built page adds its entry to `pages` and its component below;
 // routes whose page is not built yet keep the placeholder. Pages get what they bind to from the shell
@@ -35,7 +36,10 @@ Item {
             "CourseDetailView": courseDetail,
             "MallHomeView": mallHome,
             "ProductDetailView": productDetail,
-            "OrdersView": orders
+            "OrdersView": orders,
+            "SettingsView": settingsPage,
+            "DisclaimerView": disclaimerPage,
+            "DeveloperDebugView": developerDebugPage
         })
 
     implicitHeight: page.implicitHeight
@@ -187,6 +191,35 @@ Item {
 
         OrdersView {
             model: host.shell.orders
+            bottomSpace: host.bottomSpace
+        }
+    }
+
+    Component {
+        id: settingsPage
+
+        SettingsView {
+            hub: host.shell.settings
+            updateSettings: host.shell.updateSettings
+            bottomSpace: host.bottomSpace
+        }
+    }
+
+    Component {
+        id: disclaimerPage
+
+        DisclaimerView {
+            hub: host.shell.settings
+            bottomSpace: host.bottomSpace
+        }
+    }
+
+    Component {
+        id: developerDebugPage
+
+        DeveloperDebugView {
+            hub: host.shell.settings
+            connectionHub: host.shell.connectionHub
             bottomSpace: host.bottomSpace
         }
     }

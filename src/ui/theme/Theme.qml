@@ -57,6 +57,8 @@ QtObject {
         }
         return "sans-serif";
     }
+    /// Raw bytes and protocol lines; the generic family resolves to the platform's monospaced face.
+    readonly property string monoFontFamily: "monospace"
 
     readonly property int breakpointWide: 1024
     readonly property int breakpointMedium: 768

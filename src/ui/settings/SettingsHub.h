@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace corvanta {
+
+class Clock;
+class ConnectionWorkflow;
+class MotionProfileService;
+class Router;
+class SensorService;
+
+/// Carries what the settings, disclaimer and diagnostics pages work with into QML, where each page builds
+/// its own view-model over it for as long as it is shown. Created once by the composition root.
+class SettingsHub : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Provided by the application")
+    Q_PROPERTY(QString disclaimerFootnote READ disclaimerFootnote CONSTANT)
+
+public:
+    struct Parts {
+        MotionProfileService* profile = nullptr;
+        SensorService* sensor = nullptr;
+        ConnectionWorkflow* workflow = nullptr;
+        Router* router = nullptr;
+        /// Must be readable from the render thread: the latency self-test reads it when a frame is shown.
+        Clock* clock = nullptr;
+        QString versionLabel;
+        bool stagingChannel = false;
+    };
+
+    explicit SettingsHub(Parts parts, QObject* parent = nullptr);
+
+    [[nodiscard]] MotionProfileService& profile() const { return *m_parts.profile; }
+    [[nodiscard]] SensorService& sensor() const { return *m_parts.sensor; }
+    [[nodiscard]] ConnectionWorkflow& workflow() const { return *m_parts.workflow; }
+    [[nodiscard]] Clock& clock() const { return *m_parts.clock; }
+    [[nodiscard]] QString disclaimerFootnote() const;
+
+    Q_INVOKABLE void navigate(const QString& address) const;
+
+private:
+    Parts m_parts;
+};
+
+} // namespace corvanta
