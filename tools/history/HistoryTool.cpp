@@ -2,6 +2,7 @@
 
 #include "SessionSeeder.h"
 #include "records/CompletedSessionSaver.h"
+#include "records/CsvField.h"
 #include "records/RecordDatabase.h"
 #include "records/RecordGrouping.h"
 #include "records/ReportPayload.h"
@@ -122,23 +123,6 @@ std::string localTime(const std::optional<double>& ms)
     return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(*ms))
         .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
         .toStdString();
-}
-
-/// A CSV field: quoted when needed, and a text that a spreadsheet would run as a formula is kept as text.
-std::string csvField(const std::string& text, bool isText)
-{
-    std::string value = text;
-    if (isText && !value.empty() && std::string("=+-@\t\r").find(value.front()) != std::string::npos)
-        value.insert(value.begin(), '\'');
-    if (value.find_first_of(",\"\n\r") == std::string::npos)
-        return value;
-    std::string quoted = "\"";
-    for (const char c : value) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    return quoted + '"';
 }
 
 std::string textOf(const Json& record, const char* name)

@@ -110,6 +110,16 @@ DayNumber LocalCalendar::dayOf(std::int64_t utcMs) const
     return floorDiv(utcMs + m_offset(utcMs), kDayMs);
 }
 
+std::string LocalCalendar::dateTimeText(std::int64_t utcMs) const
+{
+    const std::int64_t local = utcMs + m_offset(utcMs);
+    const std::int64_t minutes = (local - floorDiv(local, kDayMs) * kDayMs) / 60000;
+    std::array<char, 8> clock {};
+    std::snprintf(clock.data(), clock.size(), "%02d:%02d", static_cast<int>(minutes / 60),
+        static_cast<int>(minutes % 60));
+    return isoDateText(floorDiv(local, kDayMs)) + " " + clock.data();
+}
+
 std::int64_t LocalCalendar::startOf(DayNumber day) const
 {
     const std::int64_t utcMidnight = day * kDayMs;

@@ -48,6 +48,8 @@ public:
     static LocalCalendar fixed(std::int64_t offsetMs);
 
     [[nodiscard]] DayNumber dayOf(std::int64_t utcMs) const;
+    /// "2026-03-09 18:05" in local time.
+    [[nodiscard]] std::string dateTimeText(std::int64_t utcMs) const;
     /// The UTC time at which local `day` begins (first guess by the offset at that day's UTC midnight).
     [[nodiscard]] std::int64_t startOf(DayNumber day) const;
 

@@ -76,14 +76,20 @@ const ProgressGame* findProgressGame(const std::string& gameId)
     return found != games.end() ? &*found : nullptr;
 }
 
-std::string formatMetric(const ProgressMetric& metric, double value)
+std::string fixedText(double value, int decimals)
 {
     // A value that rounds to zero prints as "0", never as "-0".
-    if (std::fabs(value) < 0.5 * std::pow(10.0, -metric.decimals))
+    if (std::fabs(value) < 0.5 * std::pow(10.0, -decimals))
         value = 0.0;
     char text[48];
-    std::snprintf(text, sizeof text, "%.*f", metric.decimals, value);
-    return metric.unit.empty() ? std::string(text) : std::string(text) + " " + metric.unit;
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+std::string formatMetric(const ProgressMetric& metric, double value)
+{
+    const std::string text = fixedText(value, metric.decimals);
+    return metric.unit.empty() ? text : text + " " + metric.unit;
 }
 
 std::optional<ProgressSession> progressSessionOf(const nlohmann::ordered_json& record)

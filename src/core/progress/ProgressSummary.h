@@ -32,6 +32,8 @@ struct ProgressGame {
 /// The four games in the order the progress page shows them, each with its two headline metrics.
 [[nodiscard]] const std::vector<ProgressGame>& progressGames();
 [[nodiscard]] const ProgressGame* findProgressGame(const std::string& gameId);
+/// `value` with `decimals` decimals; a value that rounds to zero is "0" (never "-0").
+[[nodiscard]] std::string fixedText(double value, int decimals);
 /// `value` with the metric's decimals and unit ("85 %", "312 ms").
 [[nodiscard]] std::string formatMetric(const ProgressMetric& metric, double value);
 
