@@ -352,6 +352,18 @@ RecordOutcome<RecordDone> RecordDatabase::forEach(
     return select({}, {}, withReplay, visit);
 }
 
+RecordOutcome<std::vector<ProgressSession>> RecordDatabase::listProgress()
+{
+    std::vector<ProgressSession> sessions;
+    auto done = forEach(false, [&sessions](const Record& record) {
+        if (auto session = progressSessionOf(record))
+            sessions.push_back(std::move(*session));
+    });
+    if (auto* failed = std::get_if<RecordFailure>(&done))
+        return *failed;
+    return sessions;
+}
+
 RecordOutcome<std::vector<RecordOverview>> RecordDatabase::listOverview()
 {
     if (auto opened = open(); std::holds_alternative<RecordFailure>(opened))
