@@ -7,6 +7,7 @@
 #include "GameSelectViewModel.h"
 #include "HistoryViewModel.h"
 #include "InitialRangePromptController.h"
+#include "ProgressViewModel.h"
 #include "ResultViewModel.h"
 #include "TabBarModel.h"
 #include "TrainingHub.h"
@@ -42,6 +43,7 @@ class AppShell : public QObject {
     Q_PROPERTY(corvanta::TrainingHub* training READ training CONSTANT)
     Q_PROPERTY(corvanta::ResultViewModel* result READ result CONSTANT)
     Q_PROPERTY(corvanta::HistoryViewModel* history READ history CONSTANT)
+    Q_PROPERTY(corvanta::ProgressViewModel* progress READ progress CONSTANT)
     Q_PROPERTY(corvanta::GameRegistryHandle* games READ games CONSTANT)
     Q_PROPERTY(bool demo READ demo CONSTANT)
 
@@ -60,6 +62,7 @@ public:
         GameSelectViewModel* gameSelect = nullptr;
         TrainingHub* training = nullptr;
         ResultViewModel* result = nullptr;
+        ProgressViewModel* progress = nullptr;
     };
 
     explicit AppShell(Parts parts, QObject* parent = nullptr);
@@ -78,6 +81,7 @@ public:
     [[nodiscard]] TrainingHub* training() const { return m_parts.training; }
     [[nodiscard]] ResultViewModel* result() const { return m_parts.result; }
     [[nodiscard]] HistoryViewModel* history() const { return m_parts.history; }
+    [[nodiscard]] ProgressViewModel* progress() const { return m_parts.progress; }
     [[nodiscard]] GameRegistryHandle* games() const { return m_parts.games; }
     [[nodiscard]] bool demo() const { return m_parts.demo; }
     [[nodiscard]] CalibrationHub* calibrationHub() const { return m_parts.calibrationHub; }

@@ -2,8 +2,11 @@
 
 #include "app/ApplicationServices.h"
 #include "games/BuiltinGames.h"
+#include "records/SystemCalendar.h"
 
+#include <QDir>
 #include <QQmlExtensionPlugin>
+#include <QStandardPaths>
 
 // The QML modules are static libraries; their plugins must be pulled into the binary explicitly.
 Q_IMPORT_QML_PLUGIN(Corvanta_ThemePlugin)
@@ -12,9 +15,21 @@ Q_IMPORT_QML_PLUGIN(Corvanta_DevicesPlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_ProfilePlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_TrainingPlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_RecordsPlugin)
+Q_IMPORT_QML_PLUGIN(Corvanta_ProgressPlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_AppPlugin)
 
 namespace corvanta {
+
+namespace {
+
+/// Exported reports go where a person keeps documents, else into the home directory.
+QString reportDirectory()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QDir::homePath() : documents;
+}
+
+} // namespace
 
 ApplicationUi::ApplicationUi(ApplicationServices& services, Delay& delay, Clock& clock, bool demo)
     : m_port(services.sensor(), services.workflow())
@@ -42,6 +57,8 @@ ApplicationUi::ApplicationUi(ApplicationServices& services, Delay& delay, Clock&
           }}))
     , m_result(
           std::make_unique<ResultViewModel>(services.lastCompletedRecord(), m_registry, services.router()))
+    , m_progress(std::make_unique<ProgressViewModel>(ProgressViewModel::Services {services.records(),
+          services.motionProfile(), services.router(), clock, systemCalendar(), reportDirectory()}))
     , m_shell(std::make_unique<AppShell>(AppShell::Parts {.router = &services.router(),
           .bootstrap = &services.bootstrap(),
           .tabs = m_tabs.get(),
@@ -54,7 +71,8 @@ ApplicationUi::ApplicationUi(ApplicationServices& services, Delay& delay, Clock&
           .deviceView = m_deviceView.get(),
           .gameSelect = m_gameSelect.get(),
           .training = m_training.get(),
-          .result = m_result.get()}))
+          .result = m_result.get(),
+          .progress = m_progress.get()}))
 {
 }
 

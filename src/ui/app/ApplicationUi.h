@@ -60,6 +60,7 @@ private:
     std::unique_ptr<HistoryViewModel> m_history;
     std::unique_ptr<TrainingHub> m_training;
     std::unique_ptr<ResultViewModel> m_result;
+    std::unique_ptr<ProgressViewModel> m_progress;
     std::unique_ptr<AppShell> m_shell;
     // Declared last so it goes first: its items hold view-models subscribed to the parts above.
     QQmlApplicationEngine m_engine;

@@ -4,6 +4,7 @@ import Corvanta.Profile
 import Corvanta.Devices
 import Corvanta.Training
 import Corvanta.Records
+import Corvanta.Progress
 
 // The page of the current route. A built page adds its entry to `pages` and its component below;
 // routes whose page is not built yet keep the placeholder. Pages get what they bind to from the shell
@@ -23,7 +24,8 @@ Item {
             "TrainingView": training,
             "ResultView": resultView,
             "RomCalibrationView": romCalibration,
-            "HistoryView": historyPage
+            "HistoryView": historyPage,
+            "ProgressView": progressPage
         })
 
     implicitHeight: page.implicitHeight
@@ -52,6 +54,15 @@ Item {
         HistoryView {
             history: host.shell.history
             registry: host.shell.games
+            bottomSpace: host.bottomSpace
+        }
+    }
+
+    Component {
+        id: progressPage
+
+        ProgressView {
+            progress: host.shell.progress
             bottomSpace: host.bottomSpace
         }
     }
