@@ -149,9 +149,8 @@ TEST_F(ProgressUiTest, ExportWritesTheReportOrSaysWhyNot)
     m_app.start(QStringLiteral("/"));
     QTemporaryDir dir;
     const auto makeModel = [this](const QString& directory) {
-        return std::make_unique<ProgressViewModel>(
-            ProgressViewModel::Services {m_app.services().records(), m_app.services().motionProfile(),
-                m_app.services().router(), m_app.time(), LocalCalendar::fixed(0), directory});
+        return std::make_unique<ProgressViewModel>(ProgressViewModel::Services {m_app.services().records(),
+            m_app.services().motionProfile(), {}, m_app.time(), LocalCalendar::fixed(0), directory});
     };
     auto model = makeModel(dir.path());
     model->load();

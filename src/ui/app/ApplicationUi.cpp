@@ -58,7 +58,8 @@ ApplicationUi::ApplicationUi(ApplicationServices& services, Delay& delay, Clock&
     , m_result(
           std::make_unique<ResultViewModel>(services.lastCompletedRecord(), m_registry, services.router()))
     , m_progress(std::make_unique<ProgressViewModel>(ProgressViewModel::Services {services.records(),
-          services.motionProfile(), services.router(), clock, systemCalendar(), reportDirectory()}))
+          services.motionProfile(), [&router = services.router()](const QString& path) { router.push(path); },
+          clock, systemCalendar(), reportDirectory()}))
     , m_shell(std::make_unique<AppShell>(AppShell::Parts {.router = &services.router(),
           .bootstrap = &services.bootstrap(),
           .tabs = m_tabs.get(),

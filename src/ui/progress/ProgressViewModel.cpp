@@ -1,6 +1,5 @@
 #include "ProgressViewModel.h"
 
-#include "app/Router.h"
 #include "profile/MotionProfileService.h"
 #include "profile/RomDirection.h"
 #include "progress/ProgressReport.h"
@@ -268,7 +267,8 @@ QCoro::Task<> ProgressViewModel::writeReport(QPointer<ProgressViewModel> self)
 
 void ProgressViewModel::startTraining()
 {
-    m_services.router.push(QStringLiteral("/games"));
+    if (m_services.navigate)
+        m_services.navigate(QStringLiteral("/games"));
 }
 
 void ProgressViewModel::notifySettled()

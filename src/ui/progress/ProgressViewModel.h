@@ -11,6 +11,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -18,7 +19,6 @@ namespace corvanta {
 
 class Clock;
 class MotionProfileService;
-class Router;
 class TrainingRecordStore;
 
 /// The progress page ("/mine/progress"): per-game trends over sessions or weeks, training minutes and
@@ -54,7 +54,8 @@ public:
     struct Services {
         TrainingRecordStore& store;
         MotionProfileService& profile;
-        Router& router;
+        /// Opens another page ("去训练").
+        std::function<void(const QString&)> navigate;
         const Clock& clock;
         LocalCalendar calendar;
         /// Where exported reports go.

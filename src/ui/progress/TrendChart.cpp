@@ -1,5 +1,6 @@
 #include "TrendChart.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
 
@@ -55,6 +56,18 @@ void TrendChart::paint(QPainter* painter)
     if (m_currentIndex >= 0)
         spec.highlighted = static_cast<std::size_t>(m_currentIndex);
     paintChart(*painter, QRectF(0, 0, width(), height()), spec, chartFont());
+    if (spec.series.size() < 2)
+        return;
+    // Several lines need their names: a legend along the top right, in the lines' colours.
+    const QFontMetricsF metrics(chartFont());
+    painter->setFont(chartFont());
+    double x = width();
+    for (auto series = spec.series.rbegin(); series != spec.series.rend(); ++series) {
+        x -= metrics.horizontalAdvance(series->name) + 22.0;
+        painter->fillRect(QRectF(x, metrics.height() / 2 - 1.5, 10.0, 3.0), series->colour);
+        painter->setPen(series->colour.darker(130));
+        painter->drawText(QPointF(x + 13.0, metrics.ascent()), series->name);
+    }
 }
 
 void TrendChart::hoverMoveEvent(QHoverEvent* event)
