@@ -101,11 +101,17 @@ ColumnLayout {
                 horizontalAlignment: Text.AlignHCenter
                 Layout.fillWidth: true
             }
-            AppButton {
-                text: "去训练"
-                tone: "primary"
-                Layout.alignment: Qt.AlignHCenter
-                onClicked: page.progress.startTraining()
+            Item {
+                implicitHeight: startButton.implicitHeight
+                Layout.fillWidth: true
+
+                AppButton {
+                    id: startButton
+                    text: "去训练"
+                    tone: "primary"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    onClicked: page.progress.startTraining()
+                }
             }
         }
 

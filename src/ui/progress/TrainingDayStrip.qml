@@ -26,27 +26,29 @@ Item {
 
         Repeater {
             model: strip.model
+            // Qt 6.4's linter cannot see this file's ids from inside the delegate; they resolve at run time.
+            // qmllint disable unqualified
             delegate: Rectangle {
-                id: day
+                id: dayCell
                 required property string label
                 required property string level
-                required property string day
 
                 width: strip.cell
                 height: strip.cell
                 radius: 4
                 // Deeper for longer training: the primary colour over its pale tint at growing strength.
-                color: Qt.tint(Theme.primarySoft, Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, Number(level) / 3))
+                color: Qt.tint(Theme.primarySoft, Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, Number(dayCell.level) / 3))
                 border.color: hover.hovered ? Theme.ink : "transparent"
                 Accessible.role: Accessible.Cell
-                Accessible.name: day.label
+                Accessible.name: dayCell.label
                 ToolTip.visible: hover.hovered
-                ToolTip.text: day.label
+                ToolTip.text: dayCell.label
 
                 HoverHandler {
                     id: hover
                 }
             }
+            // qmllint enable unqualified
         }
     }
 }
