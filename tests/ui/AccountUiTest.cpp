@@ -80,9 +80,9 @@ TEST_F(AccountUiTest, AGuestSeesLocalModeAndEveryEntry)
 
     AccessibleDriver tree(app->window());
     EXPECT_TRUE(tree.has(QStringLiteral("我的功能入口"), QAccessible::List));
-    const std::pair<const char*, const char*> entries[]
-        = {{"训练数据历史", "/mine/history"}, {"我的设备", "/devices"}, {"我的订单", "/mine/orders"},
-            {"课程打卡", "/courses"}, {"更新设置", "/mine/settings"}, {"免责声明与隐私", "/mine/disclaimer"}};
+    const std::pair<const char*, const char*> entries[] = {{"训练数据历史", "/mine/history"},
+        {"训练进展", "/mine/progress"}, {"我的设备", "/devices"}, {"我的订单", "/mine/orders"},
+        {"课程打卡", "/courses"}, {"更新设置", "/mine/settings"}, {"免责声明与隐私", "/mine/disclaimer"}};
     for (const auto& [title, target] : entries) {
         app->navigate(QStringLiteral("/mine"));
         waitFor([this] { return !mine().loading(); });

@@ -1,10 +1,16 @@
 #include "HistoryTool.h"
 
 #include "SessionSeeder.h"
+#include "games/BuiltinGames.h"
+#include "profile/MotionProfileRepository.h"
 #include "records/CompletedSessionSaver.h"
+#include "records/CsvField.h"
 #include "records/RecordDatabase.h"
 #include "records/RecordGrouping.h"
 #include "records/ReportPayload.h"
+#include "records/SystemCalendar.h"
+#include "scene/progress/ProgressReportPdf.h"
+#include "storage/KeyValueStore.h"
 #include "training/JsonNumber.h"
 
 #include <QDateTime>
@@ -24,11 +30,15 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+/// The sessions table of the one-page report; the CSV beside it lists all of them.
+constexpr std::size_t kReportSessionRows = 10;
+
 constexpr const char* kUsage
     = "usage: corvanta-history --data-dir DIR list\n"
       "       corvanta-history --data-dir DIR show ID\n"
       "       corvanta-history --data-dir DIR export --format json|csv [--game ID] [--out FILE]\n"
-      "       corvanta-history --data-dir DIR seed --count N [--days D]\n";
+      "       corvanta-history --data-dir DIR seed --count N [--days D] [--all-games]\n"
+      "       corvanta-history --data-dir DIR report --from YYYY-MM-DD --to YYYY-MM-DD --out FILE.pdf\n";
 
 struct Request {
     QString dataDir;
@@ -39,6 +49,9 @@ struct Request {
     QString outPath;
     int count = 0;
     int days = 30;
+    bool allGames = false;
+    DayNumber from = 0;
+    DayNumber to = 0;
 };
 
 std::optional<Request> parse(const QStringList& arguments, std::string& problem)
@@ -57,10 +70,14 @@ std::optional<Request> parse(const QStringList& arguments, std::string& problem)
         std::optional<QString> value;
         if (argument == QStringLiteral("--data-dir") || argument == QStringLiteral("--format")
             || argument == QStringLiteral("--game") || argument == QStringLiteral("--out")
-            || argument == QStringLiteral("--count") || argument == QStringLiteral("--days")) {
+            || argument == QStringLiteral("--count") || argument == QStringLiteral("--days")
+            || argument == QStringLiteral("--from") || argument == QStringLiteral("--to")) {
             value = valueAfter(i);
             if (!value)
                 return std::nullopt;
+        } else if (argument == QStringLiteral("--all-games")) {
+            request.allGames = true;
+            continue;
         } else if (argument.startsWith(QStringLiteral("--"))) {
             problem = "unknown option " + argument.toStdString();
             return std::nullopt;
@@ -79,7 +96,13 @@ std::optional<Request> parse(const QStringList& arguments, std::string& problem)
             request.outPath = *value;
         else if (argument == QStringLiteral("--count"))
             request.count = value->toInt(&ok);
-        else
+        else if (argument == QStringLiteral("--from") || argument == QStringLiteral("--to")) {
+            if (!parseIsoDate(
+                    value->toStdString(), argument == QStringLiteral("--from") ? request.from : request.to)) {
+                problem = argument.toStdString() + " needs a date as YYYY-MM-DD";
+                return std::nullopt;
+            }
+        } else
             request.days = value->toInt(&ok);
         if (!ok) {
             problem = argument.toStdString() + " needs a whole number";
@@ -107,8 +130,15 @@ std::optional<Request> parse(const QStringList& arguments, std::string& problem)
         problem = "seed needs --count N and --days D above 0";
         return std::nullopt;
     }
+    if (request.command == QStringLiteral("report")
+        && (!arguments.contains(QStringLiteral("--from")) || !arguments.contains(QStringLiteral("--to"))
+            || request.outPath.isEmpty() || request.from > request.to)) {
+        problem = "report needs --from and --to (from not after to) and --out FILE.pdf";
+        return std::nullopt;
+    }
     if (request.command != QStringLiteral("list") && request.command != QStringLiteral("show")
-        && request.command != QStringLiteral("export") && request.command != QStringLiteral("seed")) {
+        && request.command != QStringLiteral("export") && request.command != QStringLiteral("seed")
+        && request.command != QStringLiteral("report")) {
         problem = "unknown command " + request.command.toStdString();
         return std::nullopt;
     }
@@ -122,23 +152,6 @@ std::string localTime(const std::optional<double>& ms)
     return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(*ms))
         .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
         .toStdString();
-}
-
-/// A CSV field: quoted when needed, and a text that a spreadsheet would run as a formula is kept as text.
-std::string csvField(const std::string& text, bool isText)
-{
-    std::string value = text;
-    if (isText && !value.empty() && std::string("=+-@\t\r").find(value.front()) != std::string::npos)
-        value.insert(value.begin(), '\'');
-    if (value.find_first_of(",\"\n\r") == std::string::npos)
-        return value;
-    std::string quoted = "\"";
-    for (const char c : value) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    return quoted + '"';
 }
 
 std::string textOf(const Json& record, const char* name)
@@ -232,6 +245,22 @@ int exportRecords(RecordDatabase& database, const Request& request, std::ostream
     return HistoryTool::kExitOk;
 }
 
+/// A measurement every two weeks over the span, the range widening from about 18° to 28°, as a person
+/// who trains regularly would see it.
+void seedRangeHistory(const QString& dataDir, std::int64_t now, double span, std::mt19937& random)
+{
+    KeyValueStore store(dataDir);
+    MotionProfileRepository repository(store);
+    std::normal_distribution<double> spread(0.0, 1.2);
+    constexpr double kFortnightMs = 14.0 * 24.0 * 3600.0 * 1000.0;
+    for (double age = span; age >= 0.0; age -= kFortnightMs) {
+        const double gain = 10.0 * (1.0 - age / span);
+        const auto angle = [&](double base) { return std::max(5.0, base + gain + spread(random)); };
+        repository.appendRangeHistory(
+            {now - static_cast<std::int64_t>(age), {angle(18.0), angle(19.5), angle(16.0), angle(17.0)}});
+    }
+}
+
 int seed(const Request& request, const QString& file, std::ostream& out, std::ostream& err)
 {
     RecordDatabase database(file, RecordDatabase::Access::ReadWrite);
@@ -245,10 +274,23 @@ int seed(const Request& request, const QString& file, std::ostream& out, std::os
     std::sort(times.begin(), times.end());
 
     SessionSeeder seeder(static_cast<std::uint32_t>(random()));
+    const auto games = builtinGameDefinitions();
+    std::normal_distribution<double> spread(0.0, 0.08);
+    const auto play = [&](std::size_t i) {
+        const std::string id = newRecordId().toStdString();
+        if (!request.allGames)
+            return seeder.playSession(id, times[i]);
+        // Skill grows over the seeded span, so every game's trend shows progress.
+        const double progress = 1.0 - static_cast<double>(now - times[i]) / span;
+        return seeder.playGuided(
+            *games[i % games.size()], id, times[i], 0.3 + 0.6 * progress + spread(random));
+    };
+    if (request.allGames)
+        seedRangeHistory(request.dataDir, now, span, random);
     constexpr std::size_t kBatch = 200;
     std::vector<Json> batch;
     for (std::size_t i = 0; i < times.size(); ++i) {
-        batch.push_back(seeder.playSession(newRecordId().toStdString(), times[i]));
+        batch.push_back(play(i));
         if (batch.size() == kBatch || i + 1 == times.size()) {
             auto saved = database.saveAll(batch);
             if (auto* failed = std::get_if<RecordFailure>(&saved))
@@ -257,6 +299,32 @@ int seed(const Request& request, const QString& file, std::ostream& out, std::os
         }
     }
     out << "seeded " << request.count << " sessions into " << file.toStdString() << '\n';
+    return HistoryTool::kExitOk;
+}
+
+int report(RecordDatabase& database, const Request& request, std::ostream& out, std::ostream& err)
+{
+    auto sessions = database.listProgress();
+    if (auto* failed = std::get_if<RecordFailure>(&sessions))
+        return failWith(err, failed->message.toStdString());
+    std::vector<RangeMeasurement> range;
+    // The range history lives in the key-value store; a data directory without one has no history, and
+    // the store is not created just to find that out.
+    if (QFileInfo::exists(QDir(request.dataDir).filePath(QString::fromLatin1(KeyValueStore::kFileName)))) {
+        KeyValueStore store(request.dataDir);
+        range = MotionProfileRepository(store).loadRangeHistory();
+    }
+    const LocalCalendar calendar = systemCalendar();
+    const ProgressSummary summary
+        = summarizeProgress(std::move(std::get<std::vector<ProgressSession>>(sessions)), range, calendar,
+            {request.from, request.to});
+    const auto text = progressReportText(
+        summary, calendar, request.from, request.to, QDateTime::currentMSecsSinceEpoch(), kReportSessionRows);
+    if (const auto problem = ProgressReportPdf::write(request.outPath, summary, text, calendar))
+        return failWith(err, problem->toStdString());
+    out << "wrote " << request.outPath.toStdString() << " and "
+        << ProgressReportPdf::csvPathFor(request.outPath).toStdString() << " (" << summary.sessions.size()
+        << " sessions)\n";
     return HistoryTool::kExitOk;
 }
 
@@ -278,6 +346,9 @@ int HistoryTool::run(const QStringList& arguments, std::ostream& out, std::ostre
     RecordDatabase database(file, RecordDatabase::Access::ReadOnly);
     if (auto opened = database.open(); auto* failed = std::get_if<RecordFailure>(&opened))
         return failWith(err, failed->message.toStdString() + " (" + file.toStdString() + ")");
+
+    if (request->command == QStringLiteral("report"))
+        return report(database, *request, out, err);
 
     std::ofstream outFile;
     std::ostream* target = &out;

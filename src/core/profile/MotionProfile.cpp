@@ -98,6 +98,13 @@ nlohmann::ordered_json toJson(const DirectionalRange& range)
         {"forwardMax", jsonNumber(range.forwardMax)}, {"backwardMax", jsonNumber(range.backwardMax)}};
 }
 
+std::optional<DirectionalRange> rangeFromJson(const nlohmann::ordered_json& value)
+{
+    if (!isRange(value))
+        return std::nullopt;
+    return rangeFrom(value);
+}
+
 nlohmann::ordered_json toJson(const MotionProfile& profile)
 {
     return {{"schemaVersion", profile.schemaVersion}, {"id", profile.id}, {"name", profile.name},

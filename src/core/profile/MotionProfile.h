@@ -50,6 +50,8 @@ struct MotionProfile {
     const DirectionalRange& measured, const MotionProfile& profile, std::int64_t nowMs);
 
 [[nodiscard]] nlohmann::ordered_json toJson(const DirectionalRange& range);
+/// The value as a range: an object of four finite, non-negative maxima; else empty.
+[[nodiscard]] std::optional<DirectionalRange> rangeFromJson(const nlohmann::ordered_json& value);
 [[nodiscard]] nlohmann::ordered_json toJson(const MotionProfile& profile);
 /// The stored text as a profile, or empty when it is not JSON or fails isMotionProfile(). Missing or
 /// non-numeric time fields read as 0.

@@ -83,6 +83,8 @@ const std::vector<RouteRecord>& RouteTable::records()
                 immersive, {}},
             {QStringLiteral("/mine/history"), QStringLiteral("HistoryView"), QStringLiteral("训练历史"), {},
                 {}},
+            {QStringLiteral("/mine/progress"), QStringLiteral("ProgressView"), QStringLiteral("训练进展"), {},
+                {}},
             {QStringLiteral("/mine/settings"), QStringLiteral("SettingsView"), QStringLiteral("设置"), {},
                 {}},
             {QStringLiteral("/mine/settings/debug"), QStringLiteral("DeveloperDebugView"),

@@ -27,4 +27,16 @@ void MotionProfileRepository::clear()
     m_store->remove(QString::fromLatin1(kStorageKey));
 }
 
+std::vector<RangeMeasurement> MotionProfileRepository::loadRangeHistory() const
+{
+    const auto text = m_store->get(QString::fromLatin1(kHistoryKey));
+    return text ? parseRangeHistory(text->toStdString()) : std::vector<RangeMeasurement> {};
+}
+
+void MotionProfileRepository::appendRangeHistory(const RangeMeasurement& measurement)
+{
+    m_store->set(QString::fromLatin1(kHistoryKey),
+        QString::fromStdString(rangeHistoryText(withMeasurement(loadRangeHistory(), measurement))));
+}
+
 } // namespace corvanta

@@ -34,6 +34,14 @@ MotionProfile MotionProfileService::save(MotionProfile profile)
     return profile;
 }
 
+MotionProfile MotionProfileService::saveMeasurement(const DirectionalRange& measured)
+{
+    const auto now = m_clock.nowMs();
+    const MotionProfile saved = save(applyMeasurement(measured, m_profile, now));
+    m_repository.appendRangeHistory({saved.updatedAt, measured});
+    return saved;
+}
+
 void MotionProfileService::apply(const MotionProfile& profile)
 {
     m_profile = profile;

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace corvanta {
 
@@ -32,6 +33,15 @@ public:
     MotionProfile load();
     /// Stores a copy with `updatedAt` now, makes it current and applies it; returns what was stored.
     MotionProfile save(MotionProfile profile);
+    /// Accepts a measurement: stores the profile with `measured` (applyMeasurement, now) like save() and
+    /// appends the measurement to the range history. The profile is stored first, so a history that
+    /// cannot be written never costs the measurement itself.
+    MotionProfile saveMeasurement(const DirectionalRange& measured);
+    /// The accepted measurements, oldest first.
+    [[nodiscard]] std::vector<RangeMeasurement> rangeHistory() const
+    {
+        return m_repository.loadRangeHistory();
+    }
     /// Makes a copy current and reconfigures the mapper with it.
     void apply(const MotionProfile& profile);
     [[nodiscard]] MotionProfile getCurrent() const { return m_profile; }

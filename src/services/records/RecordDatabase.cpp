@@ -352,6 +352,42 @@ RecordOutcome<RecordDone> RecordDatabase::forEach(
     return select({}, {}, withReplay, visit);
 }
 
+RecordOutcome<std::vector<ProgressSession>> RecordDatabase::listProgress()
+{
+    if (auto opened = open(); std::holds_alternative<RecordFailure>(opened))
+        return std::get<RecordFailure>(opened);
+    // SQLite picks the few fields the progress needs out of each stored record, so thousands of results
+    // (with their per-target lists) are never parsed in full; the small objects it returns go through
+    // the same checks as a whole record. A damaged record text is skipped, as everywhere else.
+    QStringList fields {QStringLiteral("'durationMs', json_extract(record, '$.result.durationMs')")};
+    for (const auto& game : progressGames()) {
+        for (const auto& metric : game.metrics) {
+            const QString key = QString::fromStdString(metric.key);
+            const QString field = QStringLiteral("'%1', json_extract(record, '$.result.%1')").arg(key);
+            if (!fields.contains(field))
+                fields << field;
+        }
+    }
+    QSqlQuery query(m_database);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT json_object('id', json_extract(record, '$.id'), 'gameId', "
+                                   "json_extract(record, '$.gameId'), 'completedAt', json_extract(record, "
+                                   "'$.completedAt'), 'result', json_object(%1)) FROM trainingRecords "
+                                   "WHERE json_valid(record)")
+                        .arg(fields.join(QStringLiteral(", ")))))
+        return RecordFailure {hostMessage(query.lastError(), record_messages::kReadFailed)};
+    std::vector<ProgressSession> sessions;
+    while (query.next()) {
+        const QByteArray text = query.value(0).toString().toUtf8();
+        const auto record = Record::parse(text.begin(), text.end(), nullptr, false);
+        if (auto session = progressSessionOf(record))
+            sessions.push_back(std::move(*session));
+    }
+    if (query.lastError().isValid())
+        return RecordFailure {hostMessage(query.lastError(), record_messages::kReadFailed)};
+    return sessions;
+}
+
 RecordOutcome<std::vector<RecordOverview>> RecordDatabase::listOverview()
 {
     if (auto opened = open(); std::holds_alternative<RecordFailure>(opened))

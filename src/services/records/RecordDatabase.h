@@ -1,5 +1,6 @@
 #pragma once
 
+#include "progress/ProgressSummary.h"
 #include "records/RecordGrouping.h"
 #include "records/RecordStoreError.h"
 
@@ -58,6 +59,8 @@ public:
     /// Calls `visit` with each record (replay included when `withReplay`) in getAll() order, one at a
     /// time, so a tool can write every record without holding all of them.
     RecordOutcome<RecordDone> forEach(bool withReplay, const std::function<void(const Record&)>& visit);
+    /// What the progress needs of every record that can be placed in time, without replays.
+    RecordOutcome<std::vector<ProgressSession>> listProgress();
 
     [[nodiscard]] QString filePath() const { return m_filePath; }
 

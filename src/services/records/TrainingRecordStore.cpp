@@ -70,4 +70,9 @@ QCoro::Task<std::vector<TrainingRecordStore::Record>> TrainingRecordStore::listG
         m_worker.run([database = m_database, id = gameId.toStdString()] { return database->listGame(id); }));
 }
 
+QCoro::Task<std::vector<ProgressSession>> TrainingRecordStore::listProgress()
+{
+    return awaitOutcome(m_worker.run([database = m_database] { return database->listProgress(); }));
+}
+
 } // namespace corvanta

@@ -46,6 +46,9 @@ public:
     /// One game's records without replays, in getAll() order.
     QCoro::Task<std::vector<Record>> listGame(QString gameId);
 
+    /// What the progress needs of every record (no replays), for summarising off the interface thread.
+    QCoro::Task<std::vector<ProgressSession>> listProgress();
+
     [[nodiscard]] QString filePath() const { return m_filePath; }
 
 private:

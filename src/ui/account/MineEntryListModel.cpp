@@ -7,6 +7,8 @@ MineEntryListModel::MineEntryListModel(QObject* parent)
     , m_entries {
           {QStringLiteral("history"), QStringLiteral("📈"), QStringLiteral("训练数据历史"),
               QStringLiteral("按游戏查看记录、详细结果与轨迹回放"), QStringLiteral("/mine/history")},
+          {QStringLiteral("progress"), QStringLiteral("📊"), QStringLiteral("训练进展"),
+              QStringLiteral("趋势图 · 活动范围变化 · 导出报告"), QStringLiteral("/mine/progress")},
           {QStringLiteral("devices"), QStringLiteral("⌚"), QStringLiteral("我的设备"),
               QStringLiteral("连接管理 · 自然中心确认 · 个人活动范围"), QStringLiteral("/devices")},
           {QStringLiteral("orders"), QStringLiteral("🧾"), QStringLiteral("我的订单"),

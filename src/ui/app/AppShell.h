@@ -15,6 +15,7 @@
 #include "MallHomeViewModel.h"
 #include "OrdersViewModel.h"
 #include "ProductDetailViewModel.h"
+#include "ProgressViewModel.h"
 #include "ResultViewModel.h"
 #include "SettingsHub.h"
 #include "TabBarModel.h"
@@ -53,6 +54,7 @@ class AppShell : public QObject {
     Q_PROPERTY(corvanta::TrainingHub* training READ training CONSTANT)
     Q_PROPERTY(corvanta::ResultViewModel* result READ result CONSTANT)
     Q_PROPERTY(corvanta::HistoryViewModel* history READ history CONSTANT)
+    Q_PROPERTY(corvanta::ProgressViewModel* progress READ progress CONSTANT)
     Q_PROPERTY(corvanta::GameRegistryHandle* games READ games CONSTANT)
     Q_PROPERTY(corvanta::SettingsHub* settings READ settings CONSTANT)
     Q_PROPERTY(bool demo READ demo CONSTANT)
@@ -93,6 +95,7 @@ public:
         ProductDetailViewModel* productDetail = nullptr;
         OrdersViewModel* orders = nullptr;
         SettingsHub* settings = nullptr;
+        ProgressViewModel* progress = nullptr;
     };
 
     explicit AppShell(Parts parts, QObject* parent = nullptr);
@@ -111,6 +114,7 @@ public:
     [[nodiscard]] TrainingHub* training() const { return m_parts.training; }
     [[nodiscard]] ResultViewModel* result() const { return m_parts.result; }
     [[nodiscard]] HistoryViewModel* history() const { return m_parts.history; }
+    [[nodiscard]] ProgressViewModel* progress() const { return m_parts.progress; }
     [[nodiscard]] GameRegistryHandle* games() const { return m_parts.games; }
     [[nodiscard]] SettingsHub* settings() const { return m_parts.settings; }
     [[nodiscard]] bool demo() const { return m_parts.demo; }

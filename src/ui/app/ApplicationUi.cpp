@@ -2,9 +2,12 @@
 
 #include "app/ApplicationServices.h"
 #include "games/BuiltinGames.h"
+#include "records/SystemCalendar.h"
 #include "updates/VersionFormat.h"
 
+#include <QDir>
 #include <QQmlExtensionPlugin>
+#include <QStandardPaths>
 
 // The QML modules are static libraries; their plugins must be pulled into the binary explicitly.
 Q_IMPORT_QML_PLUGIN(Corvanta_ThemePlugin)
@@ -20,9 +23,21 @@ Q_IMPORT_QML_PLUGIN(Corvanta_CoursesPlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_MallPlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_OrdersPlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Corvanta_ProgressPlugin)
 Q_IMPORT_QML_PLUGIN(Corvanta_AppPlugin)
 
 namespace corvanta {
+
+namespace {
+
+/// Exported reports go where a person keeps documents, else into the home directory.
+QString reportDirectory()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QDir::homePath() : documents;
+}
+
+} // namespace
 
 ApplicationUi::ApplicationUi(ApplicationServices& services, Delay& delay, Clock& clock, bool demo)
     : m_port(services.sensor(), services.workflow())
@@ -71,6 +86,9 @@ ApplicationUi::ApplicationUi(ApplicationServices& services, Delay& delay, Clock&
     , m_settings(std::make_unique<SettingsHub>(
           SettingsHub::Parts {&services.motionProfile(), &services.sensor(), &services.workflow(),
               &services.router(), &clock, QString::fromStdString(formatVersionLabel()), isStagingBuild()}))
+    , m_progress(std::make_unique<ProgressViewModel>(ProgressViewModel::Services {services.records(),
+          services.motionProfile(), [&router = services.router()](const QString& path) { router.push(path); },
+          clock, systemCalendar(), reportDirectory()}))
     , m_shell(std::make_unique<AppShell>(AppShell::Parts {.router = &services.router(),
           .bootstrap = &services.bootstrap(),
           .tabs = m_tabs.get(),
@@ -94,7 +112,8 @@ ApplicationUi::ApplicationUi(ApplicationServices& services, Delay& delay, Clock&
           .mallHome = m_mallHome.get(),
           .productDetail = m_productDetail.get(),
           .orders = m_orders.get(),
-          .settings = m_settings.get()}))
+          .settings = m_settings.get(),
+          .progress = m_progress.get()}))
 {
     // The first-run prompt waits while the update dialog shows, as it does for a device dialog.
     QObject::connect(m_updateDialog.get(), &UpdateDialogModel::shownChanged, m_prompt.get(),

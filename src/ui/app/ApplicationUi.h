@@ -87,6 +87,7 @@ private:
     std::unique_ptr<ProductDetailViewModel> m_productDetail;
     std::unique_ptr<OrdersViewModel> m_orders;
     std::unique_ptr<SettingsHub> m_settings;
+    std::unique_ptr<ProgressViewModel> m_progress;
     std::unique_ptr<AppShell> m_shell;
     // Declared last so it goes first: its items hold view-models subscribed to the parts above.
     QQmlApplicationEngine m_engine;

@@ -9,6 +9,7 @@ import Corvanta.Courses
 import Corvanta.Mall
 import Corvanta.Orders
 import Corvanta.Settings
+import Corvanta.Progress
 
 // The page of the current route. A built page adds its entry to `pages` and its component below;
 // routes whose page is not built yet keep the placeholder. Pages get what they bind to from the shell
@@ -39,7 +40,8 @@ Item {
             "OrdersView": orders,
             "SettingsView": settingsPage,
             "DisclaimerView": disclaimerPage,
-            "DeveloperDebugView": developerDebugPage
+            "DeveloperDebugView": developerDebugPage,
+            "ProgressView": progressPage
         })
 
     implicitHeight: page.implicitHeight
@@ -220,6 +222,15 @@ Item {
         DeveloperDebugView {
             hub: host.shell.settings
             connectionHub: host.shell.connectionHub
+            bottomSpace: host.bottomSpace
+        }
+    }
+
+    Component {
+        id: progressPage
+
+        ProgressView {
+            progress: host.shell.progress
             bottomSpace: host.bottomSpace
         }
     }

@@ -2,7 +2,6 @@
 
 #include "app/Router.h"
 #include "profile/MotionProfileService.h"
-#include "time/Clock.h"
 #include "updates/InstallSafetyGuard.h"
 
 #include <cmath>
@@ -87,9 +86,7 @@ void RomCalibrationViewModel::save(const QVariantMap& range)
         const auto backward = angleOf(range, "backwardMax");
         if (!left || !right || !forward || !backward)
             throw std::runtime_error("测量结果无效，请重新测量。");
-        auto& profiles = hub()->profile();
-        const auto now = hub()->clock().nowMs();
-        profiles.save(applyMeasurement({*left, *right, *forward, *backward}, profiles.getCurrent(), now));
+        hub()->profile().saveMeasurement({*left, *right, *forward, *backward});
     } catch (const std::exception& error) {
         m_error = QString::fromUtf8(error.what());
         emit changed();

@@ -2,6 +2,7 @@
 
 #include "records/RecordDatabase.h"
 
+#include <QDate>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -59,6 +60,67 @@ TEST(HistoryToolTest, SeedsPlayedSessionsThenListsShowsAndExportsThem)
     ASSERT_EQ(shown.status, 0);
     EXPECT_EQ(nlohmann::ordered_json::parse(shown.out), records[3]);
     EXPECT_EQ(history({"--data-dir", dir.path(), "list"}).out.find(id) != std::string::npos, true);
+}
+
+TEST(HistoryToolTest, ReportWritesASelectableChinesePdfAndTheSessionsAsCsv)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(
+        history({"--data-dir", dir.path(), "seed", "--count", "8", "--days", "20", "--all-games"}).status, 0);
+    const QString pdf = dir.filePath(QStringLiteral("进展.pdf"));
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    const QString from = QDate::currentDate().addDays(-30).toString(Qt::ISODate);
+    const ToolRun run
+        = history({"--data-dir", dir.path(), "report", "--from", from, "--to", today, "--out", pdf});
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF-"));
+    // Text drawn as text in an embedded font (a font file stream), not as outlines: a reader can select it.
+    EXPECT_TRUE(bytes.contains("/FontFile2"));
+    EXPECT_TRUE(bytes.contains("/ToUnicode"));
+    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r"), 1);
+
+    QFile csv(dir.filePath(QStringLiteral("进展.csv")));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QByteArray csvBytes = csv.readAll();
+    // The byte-order mark lets spreadsheet programs read the Chinese headings.
+    EXPECT_TRUE(csvBytes.startsWith("\xEF\xBB\xBF"));
+    const QString table = QString::fromUtf8(csvBytes);
+    EXPECT_TRUE(table.contains(QStringLiteral("时间,游戏,时长（分钟）")));
+    EXPECT_EQ(table.count(QStringLiteral("\r\n")), 9);
+    for (const char* game : {"四方挥腕挑战", "8字轨迹跟随", "欢乐卡丁车", "森林溪谷漂流"})
+        EXPECT_TRUE(table.contains(QString::fromUtf8(game))) << game;
+}
+
+TEST(HistoryToolTest, ReportRefusesBadDatesAndUnwritablePaths)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(history({"--data-dir", dir.path(), "seed", "--count", "1"}).status, 0);
+    const QString out = dir.filePath(QStringLiteral("r.pdf"));
+    const QStringList usage[] = {
+        {"--data-dir", dir.path(), "report", "--from", "2026-02-30", "--to", "2026-03-01", "--out", out},
+        {"--data-dir", dir.path(), "report", "--from", "2026-03-02", "--to", "2026-03-01", "--out", out},
+        {"--data-dir", dir.path(), "report", "--from", "2026-03-01", "--out", out},
+        {"--data-dir", dir.path(), "report", "--from", "2026-03-01", "--to", "2026-03-01"},
+    };
+    for (const auto& arguments : usage) {
+        const ToolRun run = history(arguments);
+        EXPECT_EQ(run.status, HistoryTool::kExitUsage) << arguments.join(' ').toStdString();
+        EXPECT_FALSE(QFile::exists(out));
+    }
+    EXPECT_NE(history(usage[0]).err.find("--from needs a date as YYYY-MM-DD"), std::string::npos);
+    EXPECT_NE(history(usage[1]).err.find("report needs --from and --to"), std::string::npos);
+
+    const QString missing = dir.filePath(QStringLiteral("no-such-dir/r.pdf"));
+    const ToolRun run = history(
+        {"--data-dir", dir.path(), "report", "--from", "2026-01-01", "--to", "2026-12-31", "--out", missing});
+    EXPECT_EQ(run.status, HistoryTool::kExitFailure);
+    EXPECT_NE(run.err.find("无法写入报告文件"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("no-such-dir/r.pdf"), std::string::npos) << run.err;
+    EXPECT_FALSE(QFile::exists(missing));
 }
 
 TEST(HistoryToolTest, MissingOrForeignDatabaseExitsWithOne)

@@ -46,6 +46,7 @@ INSTANTIATE_TEST_SUITE_P(EveryRoute, RouteTableResolve,
         RouteCase {"/auth/login", "/auth/login", "LoginView", true, false},
         RouteCase {"/auth/register", "/auth/register", "RegisterView", true, false},
         RouteCase {"/mine/history", "/mine/history", "HistoryView", false, false},
+        RouteCase {"/mine/progress", "/mine/progress", "ProgressView", false, false},
         RouteCase {"/mine/settings", "/mine/settings", "SettingsView", false, false},
         RouteCase {"/mine/settings/debug", "/mine/settings/debug", "DeveloperDebugView", false, false},
         RouteCase {"/calibration", "/calibration", "RomCalibrationView", false, false},
@@ -70,7 +71,7 @@ TEST(RouteTable, KeepsParamsAndQueryDecoded)
 TEST(RouteTable, TableOrderPutsRedirectsAndCatchAllLast)
 {
     const auto& records = RouteTable::records();
-    ASSERT_EQ(records.size(), 21U);
+    ASSERT_EQ(records.size(), 22U);
     EXPECT_EQ(records.front().pattern, QStringLiteral("/"));
     EXPECT_EQ(records.back().pattern, QStringLiteral("/:pathMatch(.*)*"));
     for (const auto& record : records)

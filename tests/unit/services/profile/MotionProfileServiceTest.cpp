@@ -102,6 +102,36 @@ TEST_F(MotionProfileServiceTest, SavedMeasurementIsStoredAppliedAndSurvivesARest
     EXPECT_EQ(changes.size(), 2u);
 }
 
+TEST_F(MotionProfileServiceTest, AcceptedMeasurementsAreKeptInTheRangeHistory)
+{
+    const QString historyKey = QString::fromLatin1(MotionProfileRepository::kHistoryKey);
+    // One damaged entry beside a good one: the good one stays, the damaged one is dropped on the next write.
+    m_store.set(historyKey,
+        QStringLiteral(
+            R"([{"measuredAt":3,"range":{"leftMax":1,"rightMax":2,"forwardMax":3,"backwardMax":4}},)"
+            R"({"measuredAt":4,"range":{"leftMax":"x"}}])"));
+    auto service = makeService();
+    service.load();
+    m_time.advance(std::chrono::milliseconds {1000});
+    const auto first = service.saveMeasurement({17, 34, 28, 22});
+    EXPECT_EQ(first.measuredRange, (DirectionalRange {17, 34, 28, 22}));
+    EXPECT_EQ(first.updatedAt, m_time.nowMs());
+    EXPECT_EQ(*m_applied, (MotionConfig {0.5, 0.5, scaleRange({17, 34, 28, 22}, 0.8)}));
+    m_time.advance(std::chrono::milliseconds {1000});
+    service.saveMeasurement({20, 35, 29, 24});
+
+    const auto history = makeService().rangeHistory();
+    ASSERT_EQ(history.size(), 3U);
+    EXPECT_EQ(history[0], (RangeMeasurement {3, {1, 2, 3, 4}}));
+    EXPECT_EQ(history[1], (RangeMeasurement {first.updatedAt, {17, 34, 28, 22}}));
+    EXPECT_EQ(history[2].range, (DirectionalRange {20, 35, 29, 24}));
+
+    // Forgetting the profile keeps its history; a plain save (no measurement) adds nothing.
+    service.reset();
+    service.save(defaultMotionProfile(0));
+    EXPECT_EQ(service.rangeHistory().size(), 3U);
+}
+
 TEST_F(MotionProfileServiceTest, ApplyReconfiguresWithoutStoring)
 {
     auto service = makeService();
