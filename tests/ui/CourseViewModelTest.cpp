@@ -3,7 +3,7 @@
 #include "app/ApplicationBootstrap.h"
 #include "app/Router.h"
 #include "courses/CourseCheckInRepository.h"
-#include "courses/LocalCalendar.h"
+#include "courses/LocalDay.h"
 #include "storage/KeyValueStore.h"
 #include "time/VirtualTime.h"
 
@@ -47,7 +47,7 @@ protected:
     KeyValueStore m_store {m_dir.path()};
     CourseCheckInRepository m_checkIns {m_store};
     VirtualTime m_time {kLateEvening};
-    LocalCalendar m_calendar {m_time, QTimeZone(8 * 3600)};
+    LocalDay m_calendar {m_time, QTimeZone(8 * 3600)};
     ApplicationBootstrap m_bootstrap;
     Router m_router {m_bootstrap};
 };

@@ -1,7 +1,7 @@
 #include "AccessibleDriver.h"
 #include "AppHarness.h"
 #include "courses/CourseCheckInRepository.h"
-#include "courses/LocalCalendar.h"
+#include "courses/LocalDay.h"
 #include "storage/KeyValueStore.h"
 
 #include <QTemporaryDir>
@@ -22,7 +22,7 @@ TEST(CoursesUi, ACheckInUpdatesTheBarAndSurvivesARestart)
     {
         AppHarness app({.dataDirectory = dataDir.path()});
         app.start(QStringLiteral("/courses"));
-        todayKey = QString::fromStdString(formatDayKey(LocalCalendar(app.time()).today()));
+        todayKey = QString::fromStdString(formatDayKey(LocalDay(app.time()).today()));
         AccessibleDriver driver(app.window());
         EXPECT_EQ(app.text(QStringLiteral("checkInToday")), QStringLiteral("0 次"));
         EXPECT_EQ(app.text(QStringLiteral("checkInNote")),
@@ -79,7 +79,7 @@ TEST(CoursesUi, StoredCheckInsAreSanitisedAndCountedPerDay)
 {
     AppHarness app({});
     app.start(QStringLiteral("/devices"));
-    const DayKey today = LocalCalendar(app.time()).today();
+    const DayKey today = LocalDay(app.time()).today();
     const auto key
         = [&today](int offset) { return QString::fromStdString(formatDayKey(addDays(today, offset))); };
     app.services().store().set(QString::fromLatin1(CourseCheckInRepository::kStorageKey),

@@ -1,6 +1,6 @@
 #include "courses/CalendarDayWatch.h"
 
-#include "courses/LocalCalendar.h"
+#include "courses/LocalDay.h"
 #include "sensor/DetachedTask.h"
 #include "time/Delay.h"
 
@@ -8,7 +8,7 @@
 
 namespace corvanta {
 
-CalendarDayWatch::CalendarDayWatch(LocalCalendar& calendar, Delay& delay, QObject* parent)
+CalendarDayWatch::CalendarDayWatch(LocalDay& calendar, Delay& delay, QObject* parent)
     : QObject(parent)
     , m_calendar(calendar)
     , m_delay(delay)

@@ -11,7 +11,7 @@
 namespace corvanta {
 
 class Delay;
-class LocalCalendar;
+class LocalDay;
 
 /// Tells its owner when the local date has changed while a page that shows "today" is open: at local
 /// midnight, and within a minute of the clock being set to another day.
@@ -23,7 +23,7 @@ public:
     static constexpr std::chrono::milliseconds kRecheck {60'000};
 
     /// `calendar` and `delay` must outlive the watch.
-    CalendarDayWatch(LocalCalendar& calendar, Delay& delay, QObject* parent = nullptr);
+    CalendarDayWatch(LocalDay& calendar, Delay& delay, QObject* parent = nullptr);
 
     /// Starts watching from the current date; does nothing when already watching.
     void start();
@@ -36,7 +36,7 @@ signals:
 private:
     QCoro::Task<> watch(QPointer<CalendarDayWatch> self, std::uint64_t generation);
 
-    LocalCalendar& m_calendar;
+    LocalDay& m_calendar;
     Delay& m_delay;
     DayKey m_day;
     bool m_watching = false;

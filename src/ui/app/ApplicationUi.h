@@ -16,7 +16,7 @@
 #include "UpdateDialogModel.h"
 #include "UpdateSettingsCardModel.h"
 #include "courses/CourseCheckInRepository.h"
-#include "courses/LocalCalendar.h"
+#include "courses/LocalDay.h"
 #include "mall/CartRepository.h"
 #include "training/GameRegistry.h"
 #include "updates/UpdateServiceLifecycle.h"
@@ -78,7 +78,7 @@ private:
     std::unique_ptr<UpdateSettingsCardModel> m_updateSettings;
     // Created with the root and gone with it: the start-up check, activity and the service's disposal.
     std::unique_ptr<UpdateServiceLifecycle> m_updateLifecycle;
-    LocalCalendar m_calendar;
+    LocalDay m_calendar;
     CourseCheckInRepository m_checkIns;
     CartRepository m_cart;
     std::unique_ptr<CoursesHomeViewModel> m_coursesHome;

@@ -15,7 +15,7 @@ namespace corvanta {
 
 class CourseCheckInRepository;
 class Delay;
-class LocalCalendar;
+class LocalDay;
 class Router;
 
 /// View-model of a course page ("/courses/:courseId"): the course with its steps and today's check-in.
@@ -52,7 +52,7 @@ public:
     struct Services {
         Router& router;
         CourseCheckInRepository& checkIns;
-        LocalCalendar& calendar;
+        LocalDay& calendar;
         Delay& delay;
         std::vector<Course> catalogue = builtinCourses();
     };
@@ -98,7 +98,7 @@ private:
 
     Router& m_router;
     CourseCheckInRepository& m_checkIns;
-    LocalCalendar& m_calendar;
+    LocalDay& m_calendar;
     std::vector<Course> m_catalogue;
     CalendarDayWatch m_watch;
     QString m_courseId;

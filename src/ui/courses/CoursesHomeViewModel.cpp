@@ -3,7 +3,7 @@
 #include "CourseText.h"
 #include "app/Router.h"
 #include "courses/CourseCheckInRepository.h"
-#include "courses/LocalCalendar.h"
+#include "courses/LocalDay.h"
 
 #include <QUrl>
 

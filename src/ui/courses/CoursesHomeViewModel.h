@@ -15,7 +15,7 @@ namespace corvanta {
 
 class CourseCheckInRepository;
 class Delay;
-class LocalCalendar;
+class LocalDay;
 class Router;
 
 /// View-model of the course list ("/courses"): the check-in summary, the category filter and the cards.
@@ -42,7 +42,7 @@ public:
     struct Services {
         Router& router;
         CourseCheckInRepository& checkIns;
-        LocalCalendar& calendar;
+        LocalDay& calendar;
         Delay& delay;
         std::vector<Course> catalogue = builtinCourses();
     };
@@ -74,7 +74,7 @@ private:
 
     Router& m_router;
     CourseCheckInRepository& m_checkIns;
-    LocalCalendar& m_calendar;
+    LocalDay& m_calendar;
     std::vector<Course> m_catalogue;
     CalendarDayWatch m_watch;
     CheckInLedger m_ledger;

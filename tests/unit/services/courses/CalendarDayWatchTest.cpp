@@ -1,6 +1,6 @@
 #include "courses/CalendarDayWatch.h"
 
-#include "courses/LocalCalendar.h"
+#include "courses/LocalDay.h"
 #include "time/VirtualTime.h"
 
 #include <QTimeZone>
@@ -42,7 +42,7 @@ protected:
 
     VirtualTime m_time {kBeforeMidnight};
     AdjustableClock m_clock {m_time};
-    LocalCalendar m_calendar {m_clock, kChinaTime};
+    LocalDay m_calendar {m_clock, kChinaTime};
     CalendarDayWatch m_watch {m_calendar, m_time};
     std::vector<DayKey> m_days;
 };
@@ -50,8 +50,8 @@ protected:
 TEST_F(CalendarDayWatchTest, TodayFollowsTheGivenZone)
 {
     EXPECT_EQ(m_calendar.today(), (DayKey {2026, 3, 1}));
-    EXPECT_EQ(LocalCalendar(m_clock, QTimeZone::utc()).today(), (DayKey {2026, 3, 1}));
-    EXPECT_EQ(LocalCalendar(m_clock, QTimeZone(-10 * 3600)).today(), (DayKey {2026, 3, 1}));
+    EXPECT_EQ(LocalDay(m_clock, QTimeZone::utc()).today(), (DayKey {2026, 3, 1}));
+    EXPECT_EQ(LocalDay(m_clock, QTimeZone(-10 * 3600)).today(), (DayKey {2026, 3, 1}));
     EXPECT_EQ(m_calendar.untilNextDay(), 60s);
     m_time.advance(60s);
     EXPECT_EQ(m_calendar.today(), (DayKey {2026, 3, 2}));

@@ -12,10 +12,10 @@ class Clock;
 
 /// Today's local calendar date, read from the injected clock in the machine's time zone (or the zone a
 /// test gives), so that check-ins follow the wall calendar the user sees.
-class LocalCalendar {
+class LocalDay {
 public:
     /// `clock` must outlive the calendar.
-    explicit LocalCalendar(Clock& clock, QTimeZone zone = QTimeZone::systemTimeZone());
+    explicit LocalDay(Clock& clock, QTimeZone zone = QTimeZone::systemTimeZone());
 
     [[nodiscard]] DayKey today() const;
     /// How long until the local date changes, by the clock's current reading.

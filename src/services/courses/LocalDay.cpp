@@ -1,4 +1,4 @@
-#include "courses/LocalCalendar.h"
+#include "courses/LocalDay.h"
 
 #include "time/Clock.h"
 
@@ -8,19 +8,19 @@
 
 namespace corvanta {
 
-LocalCalendar::LocalCalendar(Clock& clock, QTimeZone zone)
+LocalDay::LocalDay(Clock& clock, QTimeZone zone)
     : m_clock(clock)
     , m_zone(std::move(zone))
 {
 }
 
-DayKey LocalCalendar::today() const
+DayKey LocalDay::today() const
 {
     const QDate date = QDateTime::fromMSecsSinceEpoch(m_clock.nowMs(), m_zone).date();
     return {date.year(), date.month(), date.day()};
 }
 
-std::chrono::milliseconds LocalCalendar::untilNextDay() const
+std::chrono::milliseconds LocalDay::untilNextDay() const
 {
     const auto now = m_clock.nowMs();
     const QDate date = QDateTime::fromMSecsSinceEpoch(now, m_zone).date();
