@@ -1,3 +1,4 @@
+#include "AccessibleDriver.h"
 #include "AppHarness.h"
 #include "CalibrationSteps.h"
 #include "DeveloperDebugViewModel.h"
@@ -114,7 +115,8 @@ TEST(SettingsUi, DisclaimerListsItsSectionsInOrderAndLeadsBackToMine)
 {
     AppHarness app({});
     app.start(QStringLiteral("/mine"));
-    pressAccessibly(app, QStringLiteral("mineDisclaimerLink"));
+    ASSERT_TRUE(AccessibleDriver(app.window()).press(QStringLiteral("免责声明与隐私"), QAccessible::ListItem));
+    app.advance(std::chrono::milliseconds {0});
     ASSERT_EQ(app.services().router().fullPath(), QStringLiteral("/mine/disclaimer"));
     EXPECT_EQ(app.text(QStringLiteral("pageEyebrow")), QStringLiteral("Disclaimer & Privacy"));
     EXPECT_EQ(app.text(QStringLiteral("pageTitle")), QStringLiteral("免责声明与隐私"));

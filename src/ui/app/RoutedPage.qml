@@ -11,9 +11,9 @@ import Corvanta.Orders
 import Corvanta.Settings
 import Corvanta.Progress
 
-// The page of the current route. A built page adds its entry to `pages` and its component below;
-// routes whose page is not built yet keep the placeholder. Pages get what they bind to from the shell
-// and leave `bottomSpace` free below their content so the tab bar never covers it.
+// The page of the current route: every page of the route table has its entry in `pages` and its
+// component below. Pages get what they bind to from the shell and leave `bottomSpace` free below their
+// content so the tab bar never covers it.
 Item {
     id: host
 
@@ -49,21 +49,11 @@ Item {
     Loader {
         id: page
         width: host.width
-        sourceComponent: host.pages[host.shell.routePage] || placeholder
+        sourceComponent: host.pages[host.shell.routePage] || null
     }
 
     // Qt 6.4's linter cannot see this file's ids from inside a component; they resolve at run time.
     // qmllint disable unqualified
-    Component {
-        id: placeholder
-
-        PlaceholderView {
-            pageName: host.shell.routePage
-            title: host.shell.routeTitle
-            bottomSpace: host.bottomSpace
-            onNavigate: address => host.shell.navigate(address)
-        }
-    }
     Component {
         id: historyPage
 
