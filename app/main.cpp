@@ -206,6 +206,8 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Corvanta"));
+    // Lets Wayland compositors find the desktop entry, and with it the icon, for the window.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.corvanta.app"));
     QGuiApplication::setOrganizationDomain(QStringLiteral("com.corvanta.app"));
     QGuiApplication::setApplicationVersion(QStringLiteral("0.1.3"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("科梵达 · 智能训练"));
