@@ -284,6 +284,39 @@ QCoro::Task<void> SignedDesktopUpdater::download(DownloadListener onEvent, std::
     onEvent({DesktopDownloadEvent::Kind::Finished, std::nullopt, 0});
 }
 
+QCoro::Task<bool> SignedDesktopUpdater::packageStillVerifies(QString path)
+{
+    // Read in slices with a turn of the event loop between them, so a large package never stalls a frame.
+    constexpr qint64 kSliceBytes = 1 << 20;
+    const QPointer<SignedDesktopUpdater> self(this);
+    const auto generation = m_generation;
+    const auto release = *m_release;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() != release.package.size)
+        co_return false;
+    MinisignHasher hasher;
+    while (!file.atEnd()) {
+        const QByteArray slice = file.read(kSliceBytes);
+        if (slice.isEmpty())
+            co_return false;
+        hasher.update(slice);
+        co_await m_delay.wait(std::chrono::milliseconds {0});
+        if (!self || generation != m_generation)
+            co_return false;
+    }
+    try {
+        verifyPackage(
+            parseMinisignSignature(QByteArray::fromStdString(release.package.signature)), hasher, path);
+    } catch (const MinisignError& error) {
+        qCWarning(lcUpdater) << "[update] stored package no longer verifies:" << error.what();
+        co_return false;
+    } catch (const std::runtime_error& error) {
+        qCWarning(lcUpdater) << "[update] stored package cannot be checked:" << error.what();
+        co_return false;
+    }
+    co_return true;
+}
+
 std::pair<QString, QStringList> SignedDesktopUpdater::installCommand(const QString& package) const
 {
     if (m_options.platform == QStringLiteral("windows")) {
@@ -299,11 +332,22 @@ std::pair<QString, QStringList> SignedDesktopUpdater::installCommand(const QStri
 
 QCoro::Task<void> SignedDesktopUpdater::install()
 {
-    if (!m_verifiedPackage || !QFile::exists(*m_verifiedPackage))
+    if (!m_verifiedPackage || !m_release || !QFile::exists(*m_verifiedPackage))
         fail(QStringLiteral("请先下载并校验更新。"));
     const auto generation = m_generation;
     const QPointer<SignedDesktopUpdater> self(this);
-    const auto [program, arguments] = installCommand(*m_verifiedPackage);
+    const auto package = *m_verifiedPackage;
+    // The package may have waited in the user's data directory through a whole training: check it once
+    // more right before the hand-over, so a file changed in the meantime is never installed.
+    const bool unchanged = co_await packageStillVerifies(package);
+    if (!self || generation != m_generation)
+        fail(QString::fromUtf8(UpdateTransfer::kCancelledMessage));
+    if (!unchanged) {
+        m_verifiedPackage.reset();
+        removeDownloads();
+        fail(QStringLiteral("安装包在等待安装期间被改动，已拒绝安装。"));
+    }
+    const auto [program, arguments] = installCommand(package);
     qCInfo(lcUpdater) << "[update] handing the verified package to" << program << arguments;
     const int exitCode = co_await m_launcher->run(program, arguments);
     if (!self || generation != m_generation)

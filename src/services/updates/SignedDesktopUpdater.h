@@ -71,6 +71,8 @@ private:
     [[nodiscard]] const MinisignPublicKey& releaseKey() const;
     [[nodiscard]] QString packagePath(const QString& suffix) const;
     void verifyPackage(const MinisignSignature& signature, MinisignHasher& hasher, const QString& path) const;
+    /// Whether the stored package is still exactly what the release key signed.
+    QCoro::Task<bool> packageStillVerifies(QString path);
     void removeDownloads() const;
     [[nodiscard]] std::pair<QString, QStringList> installCommand(const QString& package) const;
 

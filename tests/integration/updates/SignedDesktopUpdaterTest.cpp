@@ -295,6 +295,25 @@ TEST_F(SignedDesktopUpdaterTest, ReportsAnInstallerThatDidNotInstall)
     }
 }
 
+TEST_F(SignedDesktopUpdaterTest, APackageChangedWhileWaitingToInstallIsRefused)
+{
+    publish(manifestFor("0.1.4"));
+    makeUpdater();
+    ASSERT_TRUE(check());
+    finish(startDownload());
+    ASSERT_TRUE(m_updater->verifiedPackage());
+    {
+        QFile stored(*m_updater->verifiedPackage());
+        ASSERT_TRUE(stored.open(QIODevice::ReadWrite));
+        stored.seek(stored.size() / 2);
+        const char flipped = static_cast<char>(~stored.peek(1).at(0));
+        ASSERT_EQ(stored.write(&flipped, 1), 1);
+    }
+    EXPECT_EQ(
+        failureOf(start(m_updater->install())), QStringLiteral("安装包在等待安装期间被改动，已拒绝安装。"));
+    expectNothingInstalled();
+}
+
 TEST_F(SignedDesktopUpdaterTest, ANewCheckOrCloseDropsTheDownloadedPackage)
 {
     publish(manifestFor("0.1.4"));

@@ -121,6 +121,8 @@ bool UpdateChannelFixture::runUntil(const std::function<bool()>& condition)
     while (!condition()) {
         if (elapsed.elapsed() > kGiveUpMs)
             return false;
+        // Network replies come in real time; turns of the updater's own loop are virtual and due at once.
+        m_time.runDue();
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     }
     return true;

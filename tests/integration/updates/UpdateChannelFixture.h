@@ -91,7 +91,7 @@ protected:
     std::shared_ptr<Outcome<Nothing>> start(QCoro::Task<void> task);
 
     /// Lets real network events run until `condition` holds (the network is real, time is virtual).
-    static bool runUntil(const std::function<bool()>& condition);
+    bool runUntil(const std::function<bool()>& condition);
     template <typename T> T finish(const std::shared_ptr<Outcome<T>>& outcome)
     {
         EXPECT_TRUE(runUntil([&] { return outcome->done; })) << "the task did not finish";
