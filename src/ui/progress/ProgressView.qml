@@ -24,17 +24,10 @@ ColumnLayout {
     PageHero {
         id: hero
         objectName: "pageHero"
+        eyebrow: "Progress"
         title: "训练进展"
         Layout.fillWidth: true
 
-        Label {
-            text: "Progress"
-            color: "white"
-            opacity: 0.9
-            font.pixelSize: 12
-            font.letterSpacing: 1.2
-            font.capitalization: Font.AllUppercase
-        }
         Label {
             text: page.progress.hasData ? page.progress.totalsText : "每周训练、各游戏成绩和活动范围的变化。"
             color: "white"
