@@ -58,11 +58,11 @@ protected:
         (void)m_app.window().grabWindow();
     }
 
-    QStringList column(TextRowListModel& model, int role)
+    QStringList column(RowListModel& model, int role)
     {
         QStringList values;
         for (const auto& row : model.rows())
-            values.push_back(row.value(role));
+            values.push_back(row.value(role).toString());
         return values;
     }
 
@@ -170,8 +170,8 @@ TEST(HistorySavedSessionUiTest, ASavedSessionAppearsInTheHistory)
     auto& history = *app.ui().shell().history();
     ASSERT_TRUE(QTest::qWaitFor([&history] { return !history.busy(); }, 10000));
     ASSERT_EQ(history.groups()->rowCount(), 1);
-    EXPECT_EQ(history.groups()->rows().front().value(2), QStringLiteral("1 次"));
-    EXPECT_EQ(history.groups()->rows().front().value(4), QStringLiteral("24.8 秒"));
+    EXPECT_EQ(history.groups()->rows().front().value(2).toString(), QStringLiteral("1 次"));
+    EXPECT_EQ(history.groups()->rows().front().value(4).toString(), QStringLiteral("24.8 秒"));
 }
 
 TEST(HistoryEmptyUiTest, NoRecordsShowsTheEmptyText)

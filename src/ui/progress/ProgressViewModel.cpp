@@ -203,7 +203,7 @@ void ProgressViewModel::rebuild()
     m_charts.setRows(std::move(rows));
 
     const DayNumber today = calendar.dayOf(m_services.clock.nowMs());
-    QList<QStringList> days;
+    QList<QVariantList> days;
     int trained = 0;
     for (const auto& day : calendarStrip(m_summary, today, kCalendarWeeks)) {
         const QString label = day.day > today ? QStringLiteral("%1：尚未到来").arg(shortDay(day.day))

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ProgressChartListModel.h"
-#include "TextRowListModel.h"
+#include "RowListModel.h"
 #include "progress/ProgressSummary.h"
 #include "storage/SerialWorker.h"
 
@@ -38,7 +38,7 @@ class ProgressViewModel : public QObject {
     Q_PROPERTY(QString emptyText READ emptyText CONSTANT)
     Q_PROPERTY(bool weekly READ weekly WRITE setWeekly NOTIFY changed)
     Q_PROPERTY(corvanta::ProgressChartListModel* charts READ charts CONSTANT)
-    Q_PROPERTY(corvanta::TextRowListModel* calendar READ calendar CONSTANT)
+    Q_PROPERTY(corvanta::RowListModel* calendar READ calendar CONSTANT)
     Q_PROPERTY(QString calendarSummary READ calendarSummary NOTIFY changed)
     Q_PROPERTY(bool exporting READ exporting NOTIFY exportChanged)
     Q_PROPERTY(QString exportButtonText READ exportButtonText NOTIFY exportChanged)
@@ -73,7 +73,7 @@ public:
     [[nodiscard]] bool weekly() const { return m_weekly; }
     void setWeekly(bool weekly);
     [[nodiscard]] ProgressChartListModel* charts() { return &m_charts; }
-    [[nodiscard]] TextRowListModel* calendar() { return &m_calendar; }
+    [[nodiscard]] RowListModel* calendar() { return &m_calendar; }
     [[nodiscard]] QString calendarSummary() const { return m_calendarSummary; }
     [[nodiscard]] bool exporting() const { return m_exporting; }
     [[nodiscard]] QString exportButtonText() const;
@@ -105,7 +105,7 @@ private:
 
     Services m_services;
     ProgressChartListModel m_charts;
-    TextRowListModel m_calendar;
+    RowListModel m_calendar;
     std::vector<ProgressSession> m_sessions;
     std::vector<RangeMeasurement> m_range;
     ProgressSummary m_summary;

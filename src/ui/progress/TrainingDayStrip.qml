@@ -2,13 +2,13 @@ import QtQuick
 import QtQuick.Controls
 import Corvanta.Theme
 import Corvanta.Controls
-import Corvanta.Records
+import Corvanta.Models
 
 // The last weeks as columns of seven days, Monday on top; a day's colour says how long was trained.
 Item {
     id: strip
 
-    required property TextRowListModel model
+    required property RowListModel model
     required property string summary
     property int weeks: 12
 

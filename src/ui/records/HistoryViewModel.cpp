@@ -172,7 +172,7 @@ void HistoryViewModel::regroup()
         [&collator](const std::string& left, const std::string& right) {
             return collator.compare(qs(left), qs(right)) < 0;
         });
-    QList<QStringList> rows;
+    QList<QVariantList> rows;
     for (const auto& group : m_groupList) {
         const QString name = qs(group.gameName);
         rows.push_back({qs(group.gameId), name, QStringLiteral("%1 次").arg(group.trainingCount),
@@ -224,7 +224,7 @@ void HistoryViewModel::showGameRecords(const std::vector<Json>& records)
     std::stable_sort(ordered.begin(), ordered.end(), [](const auto& left, const auto& right) {
         return positiveOrZero(left.first.completedAt) > positiveOrZero(right.first.completedAt);
     });
-    QList<QStringList> rows;
+    QList<QVariantList> rows;
     for (const auto& [overview, record] : ordered) {
         rows.push_back({qs(overview.id), formatListTime(overview.completedAt),
             qs(formatSessionLength(overview.durationMs)),
@@ -268,8 +268,8 @@ QCoro::Task<> HistoryViewModel::loadDetail(
         co_return;
     }
     const auto presentation = presentRecord(m_registry, *record);
-    QList<QStringList> metrics;
-    QList<QStringList> sections;
+    QList<QVariantList> metrics;
+    QList<QVariantList> sections;
     if (presentation) {
         for (const auto& metric : presentation->metrics)
             metrics.push_back({qs(metric.label), qs(metric.value)});
@@ -343,8 +343,8 @@ QCoro::Task<> HistoryViewModel::removeRecord(QPointer<HistoryViewModel> self, QS
     }
     const std::string id = recordId.toStdString();
     std::erase_if(m_overview, [&id](const RecordOverview& row) { return row.id == id; });
-    QList<QStringList> rows = m_records.rows();
-    rows.removeIf([&recordId](const QStringList& row) { return row.value(0) == recordId; });
+    QList<QVariantList> rows = m_records.rows();
+    rows.removeIf([&recordId](const QVariantList& row) { return row.value(0).toString() == recordId; });
     m_records.setRows(std::move(rows));
     if (m_detail && findField(*m_detail, "id") != nullptr && *findField(*m_detail, "id") == id)
         closeDetail();

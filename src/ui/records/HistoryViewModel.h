@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TextRowListModel.h"
+#include "RowListModel.h"
 #include "records/RecordGrouping.h"
 
 #include <QCoroTask>
@@ -34,8 +34,8 @@ class HistoryViewModel : public QObject {
     Q_PROPERTY(bool loading READ loading NOTIFY overviewChanged)
     Q_PROPERTY(bool hasRecords READ hasRecords NOTIFY overviewChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
-    Q_PROPERTY(corvanta::TextRowListModel* groups READ groups CONSTANT)
-    Q_PROPERTY(corvanta::TextRowListModel* records READ records CONSTANT)
+    Q_PROPERTY(corvanta::RowListModel* groups READ groups CONSTANT)
+    Q_PROPERTY(corvanta::RowListModel* records READ records CONSTANT)
     Q_PROPERTY(bool recordsLoading READ recordsLoading NOTIFY selectionChanged)
     Q_PROPERTY(QString selectedGameId READ selectedGameId NOTIFY selectionChanged)
     Q_PROPERTY(QString selectedGameName READ selectedGameName NOTIFY selectionChanged)
@@ -47,8 +47,8 @@ class HistoryViewModel : public QObject {
     Q_PROPERTY(QString detailTime READ detailTime NOTIFY detailChanged)
     Q_PROPERTY(QString detailDuration READ detailDuration NOTIFY detailChanged)
     Q_PROPERTY(QString detailNote READ detailNote NOTIFY detailChanged)
-    Q_PROPERTY(corvanta::TextRowListModel* detailMetrics READ detailMetrics CONSTANT)
-    Q_PROPERTY(corvanta::TextRowListModel* detailSections READ detailSections CONSTANT)
+    Q_PROPERTY(corvanta::RowListModel* detailMetrics READ detailMetrics CONSTANT)
+    Q_PROPERTY(corvanta::RowListModel* detailSections READ detailSections CONSTANT)
     Q_PROPERTY(QString detailProfileText READ detailProfileText NOTIFY detailChanged)
 
 public:
@@ -60,8 +60,8 @@ public:
     [[nodiscard]] bool loading() const { return m_loading; }
     [[nodiscard]] bool hasRecords() const { return !m_overview.empty(); }
     [[nodiscard]] QString errorText() const { return m_errorText; }
-    [[nodiscard]] TextRowListModel* groups() { return &m_groups; }
-    [[nodiscard]] TextRowListModel* records() { return &m_records; }
+    [[nodiscard]] RowListModel* groups() { return &m_groups; }
+    [[nodiscard]] RowListModel* records() { return &m_records; }
     [[nodiscard]] bool recordsLoading() const { return m_recordsLoading; }
     [[nodiscard]] QString selectedGameId() const { return m_selectedGameId; }
     [[nodiscard]] QString selectedGameName() const;
@@ -73,8 +73,8 @@ public:
     [[nodiscard]] QString detailTime() const;
     [[nodiscard]] QString detailDuration() const;
     [[nodiscard]] QString detailNote() const { return m_detailNote; }
-    [[nodiscard]] TextRowListModel* detailMetrics() { return &m_detailMetrics; }
-    [[nodiscard]] TextRowListModel* detailSections() { return &m_detailSections; }
+    [[nodiscard]] RowListModel* detailMetrics() { return &m_detailMetrics; }
+    [[nodiscard]] RowListModel* detailSections() { return &m_detailSections; }
     /// The "当时活动范围" column's lines.
     [[nodiscard]] QString detailProfileText() const { return m_detailProfileLines.join(QLatin1Char('\n')); }
 
@@ -120,10 +120,10 @@ private:
     const GameRegistry& m_registry;
     std::vector<RecordOverview> m_overview;
     std::vector<RecordGroup> m_groupList;
-    TextRowListModel m_groups;
-    TextRowListModel m_records;
-    TextRowListModel m_detailMetrics;
-    TextRowListModel m_detailSections;
+    RowListModel m_groups;
+    RowListModel m_records;
+    RowListModel m_detailMetrics;
+    RowListModel m_detailSections;
     QString m_errorText;
     QString m_selectedGameId;
     std::optional<nlohmann::ordered_json> m_detail;

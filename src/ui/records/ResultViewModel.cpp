@@ -50,8 +50,8 @@ void ResultViewModel::refresh()
 {
     const auto record = m_last.record();
     m_hasRecord = record.has_value() && record->is_object();
-    QList<QStringList> metrics;
-    QList<QStringList> sections;
+    QList<QVariantList> metrics;
+    QList<QVariantList> sections;
     m_heading = QStringLiteral("训练结果");
     m_deviceLine.clear();
     m_presentable = false;
@@ -71,7 +71,7 @@ void ResultViewModel::refresh()
             for (const DisplayMetric& metric : presentation->metrics)
                 metrics.push_back({text(metric.label), text(metric.value)});
             for (const PresentationSection& section : presentation->sections) {
-                sections.push_back({QStringLiteral("heading"), text(section.title), {}, {}});
+                sections.push_back({QStringLiteral("heading"), text(section.title), QString(), QString()});
                 for (const PresentationItem& item : section.items)
                     sections.push_back({QStringLiteral("item"), text(item.label), text(item.value),
                         item.detail ? text(*item.detail) : QString()});

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TextRowListModel.h"
+#include "RowListModel.h"
 
 #include <QObject>
 #include <QString>
@@ -22,8 +22,8 @@ class ResultViewModel : public QObject {
     Q_PROPERTY(QString heading READ heading NOTIFY changed)
     Q_PROPERTY(QString deviceLine READ deviceLine NOTIFY changed)
     Q_PROPERTY(bool presentable READ presentable NOTIFY changed)
-    Q_PROPERTY(corvanta::TextRowListModel* metrics READ metrics CONSTANT)
-    Q_PROPERTY(corvanta::TextRowListModel* sections READ sections CONSTANT)
+    Q_PROPERTY(corvanta::RowListModel* metrics READ metrics CONSTANT)
+    Q_PROPERTY(corvanta::RowListModel* sections READ sections CONSTANT)
 
 public:
     /// All three must outlive the view-model.
@@ -35,9 +35,9 @@ public:
     [[nodiscard]] QString deviceLine() const { return m_deviceLine; }
     [[nodiscard]] bool presentable() const { return m_presentable; }
     /// Rows of label and value: the session length first, then the game's figures.
-    [[nodiscard]] TextRowListModel* metrics() { return &m_metrics; }
+    [[nodiscard]] RowListModel* metrics() { return &m_metrics; }
     /// The presentation's sections flattened: a "heading" row per section, then its "item" rows.
-    [[nodiscard]] TextRowListModel* sections() { return &m_sections; }
+    [[nodiscard]] RowListModel* sections() { return &m_sections; }
 
     Q_INVOKABLE void backToGames();
     Q_INVOKABLE void openHistory();
@@ -51,8 +51,8 @@ private:
     LastCompletedRecord& m_last;
     const GameRegistry& m_registry;
     Router& m_router;
-    TextRowListModel m_metrics {{"label", "value"}};
-    TextRowListModel m_sections {{"kind", "label", "value", "detail"}};
+    RowListModel m_metrics {{"label", "value"}};
+    RowListModel m_sections {{"kind", "label", "value", "detail"}};
     bool m_hasRecord = false;
     bool m_presentable = false;
     QString m_heading;
