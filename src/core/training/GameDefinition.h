@@ -1,5 +1,6 @@
 #pragma once
 
+#include "training/AdaptiveDifficulty.h"
 #include "training/GameHooks.h"
 #include "training/GameResult.h"
 #include "training/GameSession.h"
@@ -8,7 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace corvanta {
 
@@ -32,7 +35,8 @@ inline constexpr const char* kSceneRendererTag = "corvanta-scene2d";
 ///
 /// Games have no user settings: createGame() works on a copy of the constant default configuration and
 /// getConfigSnapshot() returns another copy of the same defaults, so the stored `gameConfig` equals what
-/// the session ran with.
+/// the session ran with. A game whose difficulty adapts between sessions names its parameter, and the
+/// adapted pair does the same with that one field changed.
 class GameDefinition {
 public:
     virtual ~GameDefinition() = default;
@@ -41,6 +45,26 @@ public:
     [[nodiscard]] virtual std::unique_ptr<GameSession> createGame(GameHooks hooks) const = 0;
     /// A fresh copy of the default configuration, field order as stored.
     [[nodiscard]] virtual nlohmann::ordered_json getConfigSnapshot() const = 0;
+
+    /// The field this game's difficulty adapts by, or nullopt when it is fixed.
+    [[nodiscard]] virtual std::optional<DifficultyParameter> adaptiveDifficulty() const
+    {
+        return std::nullopt;
+    }
+    /// createGame() with the adaptive field at `difficulty` (kept within its bounds); a game without one
+    /// ignores it.
+    [[nodiscard]] virtual std::unique_ptr<GameSession> createAdaptedGame(
+        GameHooks hooks, double difficulty) const
+    {
+        static_cast<void>(difficulty);
+        return createGame(std::move(hooks));
+    }
+    /// getConfigSnapshot() of the configuration createAdaptedGame() runs with.
+    [[nodiscard]] virtual nlohmann::ordered_json getAdaptedConfigSnapshot(double difficulty) const
+    {
+        static_cast<void>(difficulty);
+        return getConfigSnapshot();
+    }
     /// Display form of a result. `gameConfig` is the configuration the session ran with; a missing
     /// (null or non-record) configuration throws TrainingError, as does an unreadable result.
     [[nodiscard]] virtual ResultPresentation presentResult(

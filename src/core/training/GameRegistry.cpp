@@ -31,6 +31,17 @@ const GameDefinition* GameRegistry::findGame(std::string_view id) const
     return nullptr;
 }
 
+std::vector<const GameDefinition*> GameRegistry::adaptiveGames() const
+{
+    std::vector<const GameDefinition*> games;
+    for (const auto& definition : m_definitions) {
+        if (definition->definition().enabled && definition->adaptiveDifficulty()) {
+            games.push_back(definition.get());
+        }
+    }
+    return games;
+}
+
 std::optional<ResultPresentation> presentRecord(
     const GameRegistry& registry, const nlohmann::ordered_json& record)
 {

@@ -20,6 +20,8 @@ public:
 
     /// nullptr for an unknown id; never throws.
     [[nodiscard]] const GameDefinition* findGame(std::string_view id) const;
+    /// The enabled games whose difficulty adapts between sessions, in registry order.
+    [[nodiscard]] std::vector<const GameDefinition*> adaptiveGames() const;
 
 private:
     std::vector<std::shared_ptr<const GameDefinition>> m_definitions;

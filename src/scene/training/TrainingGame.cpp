@@ -5,6 +5,7 @@
 #include "training/TrainingError.h"
 
 #include <exception>
+#include <utility>
 
 namespace corvanta {
 
@@ -18,13 +19,27 @@ constexpr const char* kDisabled = "该训练游戏不存在或尚未开放。";
 
 TrainingGame::TrainingGame(
     const GameDefinition& definition, GameHooks hooks, MonotonicClock clock, QObject* parent)
+    : TrainingGame(definition, std::move(hooks), std::nullopt, std::move(clock), parent)
+{
+}
+
+TrainingGame::TrainingGame(const GameDefinition& definition, GameHooks hooks,
+    std::optional<double> difficulty, MonotonicClock clock, QObject* parent)
     : QObject(parent)
     , m_definition(definition)
+    , m_difficulty(difficulty)
     , m_clock(std::move(clock))
 {
     if (!definition.definition().enabled)
         throw TrainingError(kDisabled);
-    m_session = definition.createGame(std::move(hooks));
+    m_session = m_difficulty ? definition.createAdaptedGame(std::move(hooks), *m_difficulty)
+                             : definition.createGame(std::move(hooks));
+}
+
+nlohmann::ordered_json TrainingGame::configSnapshot() const
+{
+    return m_difficulty ? m_definition.getAdaptedConfigSnapshot(*m_difficulty)
+                        : m_definition.getConfigSnapshot();
 }
 
 TrainingGame::~TrainingGame()

@@ -26,6 +26,9 @@ public:
     /// Throws TrainingError when the definition is disabled: a disabled game is never created.
     TrainingGame(const GameDefinition& definition, GameHooks hooks,
         MonotonicClock clock = systemMonotonicClock(), QObject* parent = nullptr);
+    /// As above with the game's adaptive parameter at `difficulty` (nullopt: the defaults).
+    TrainingGame(const GameDefinition& definition, GameHooks hooks, std::optional<double> difficulty,
+        MonotonicClock clock, QObject* parent = nullptr);
     ~TrainingGame() override;
     TrainingGame(const TrainingGame&) = delete;
     TrainingGame& operator=(const TrainingGame&) = delete;
@@ -50,6 +53,8 @@ public:
     double getTrainingElapsedMs(std::optional<double> now = std::nullopt) const;
 
     const GameSession& session() const { return *m_session; }
+    /// The configuration the session runs with, as stored with its record.
+    [[nodiscard]] nlohmann::ordered_json configSnapshot() const;
     /// The mounted surface, or null.
     SceneSurface* surface() const { return m_surface.data(); }
 
@@ -62,6 +67,7 @@ private:
     void onFrame();
 
     const GameDefinition& m_definition;
+    std::optional<double> m_difficulty;
     MonotonicClock m_clock;
     std::unique_ptr<GameSession> m_session;
     QPointer<SceneSurface> m_surface;

@@ -55,14 +55,18 @@ ApplicationUi::ApplicationUi(ApplicationServices& services, Delay& delay, Clock&
           services.deviceCatalog(), services.boundDevice(), services.router(),
           [&profile = services.motionProfile()] { return profile.hasMeasuredRange(); }}))
     , m_registry(makeBuiltinGameRegistry())
+    , m_difficulty(std::make_unique<DifficultyAdvisor>(services.store(), services.records(), m_registry))
     , m_games(std::make_unique<GameRegistryHandle>(m_registry))
     , m_history(std::make_unique<HistoryViewModel>(services.records(), m_registry))
     , m_training(std::make_unique<TrainingHub>(TrainingHub::Parts {&services.sensor(), &services.workflow(),
           &m_registry, &services.installGuard(), &services.activityMonitor(), &services.trainingMode(),
           &services.router(), &services.guidance(), &clock,
-          [saver = &services.sessionSaver()](CompletedSession session) -> QCoro::Task<> {
+          [saver = &services.sessionSaver(), difficulty = m_difficulty.get()](
+              CompletedSession session) -> QCoro::Task<> {
               co_await saver->saveCompletedSession(std::move(session));
-          }}))
+              difficulty->refresh();
+          },
+          m_difficulty.get()}))
     , m_result(
           std::make_unique<ResultViewModel>(services.lastCompletedRecord(), m_registry, services.router()))
     , m_login(std::make_unique<LoginViewModel>(services.auth(), services.router()))
@@ -83,9 +87,9 @@ ApplicationUi::ApplicationUi(ApplicationServices& services, Delay& delay, Clock&
     , m_mallHome(std::make_unique<MallHomeViewModel>(services.router(), m_cart))
     , m_productDetail(std::make_unique<ProductDetailViewModel>(services.router(), m_cart, delay))
     , m_orders(std::make_unique<OrdersViewModel>(services.router()))
-    , m_settings(std::make_unique<SettingsHub>(
-          SettingsHub::Parts {&services.motionProfile(), &services.sensor(), &services.workflow(),
-              &services.router(), &clock, QString::fromStdString(formatVersionLabel()), isStagingBuild()}))
+    , m_settings(std::make_unique<SettingsHub>(SettingsHub::Parts {&services.motionProfile(),
+          &services.sensor(), &services.workflow(), &services.router(), &clock,
+          QString::fromStdString(formatVersionLabel()), isStagingBuild(), m_difficulty.get()}))
     , m_progress(std::make_unique<ProgressViewModel>(ProgressViewModel::Services {services.records(),
           services.motionProfile(), [&router = services.router()](const QString& path) { router.push(path); },
           clock, systemCalendar(), reportDirectory()}))

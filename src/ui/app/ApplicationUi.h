@@ -18,6 +18,7 @@
 #include "courses/CourseCheckInRepository.h"
 #include "courses/LocalDay.h"
 #include "mall/CartRepository.h"
+#include "records/DifficultyAdvisor.h"
 #include "training/GameRegistry.h"
 #include "updates/UpdateServiceLifecycle.h"
 
@@ -54,6 +55,7 @@ public:
     [[nodiscard]] QQmlApplicationEngine& engine() { return m_engine; }
     [[nodiscard]] QQuickWindow* window() const { return m_window; }
     [[nodiscard]] AppShell& shell() { return *m_shell; }
+    [[nodiscard]] DifficultyAdvisor& difficulty() { return *m_difficulty; }
     [[nodiscard]] InitialRangePromptController& prompt() { return *m_prompt; }
     [[nodiscard]] DeviceViewModel& deviceView() { return *m_deviceView; }
     [[nodiscard]] UpdateSettingsCardModel& updateSettings() { return *m_updateSettings; }
@@ -67,6 +69,7 @@ private:
     std::unique_ptr<DeviceViewModel> m_deviceView;
     std::unique_ptr<GameSelectViewModel> m_gameSelect;
     GameRegistry m_registry;
+    std::unique_ptr<DifficultyAdvisor> m_difficulty;
     std::unique_ptr<GameRegistryHandle> m_games;
     std::unique_ptr<HistoryViewModel> m_history;
     std::unique_ptr<TrainingHub> m_training;

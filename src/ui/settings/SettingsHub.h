@@ -8,6 +8,7 @@ namespace corvanta {
 
 class Clock;
 class ConnectionWorkflow;
+class DifficultyAdvisor;
 class MotionProfileService;
 class Router;
 class SensorService;
@@ -30,6 +31,8 @@ public:
         Clock* clock = nullptr;
         QString versionLabel;
         bool stagingChannel = false;
+        /// Absent: the training difficulty card stays switched off and does nothing.
+        DifficultyAdvisor* difficulty = nullptr;
     };
 
     explicit SettingsHub(Parts parts, QObject* parent = nullptr);
@@ -38,6 +41,7 @@ public:
     [[nodiscard]] SensorService& sensor() const { return *m_parts.sensor; }
     [[nodiscard]] ConnectionWorkflow& workflow() const { return *m_parts.workflow; }
     [[nodiscard]] Clock& clock() const { return *m_parts.clock; }
+    [[nodiscard]] DifficultyAdvisor* difficulty() const { return m_parts.difficulty; }
     [[nodiscard]] QString disclaimerFootnote() const;
 
     Q_INVOKABLE void navigate(const QString& address) const;

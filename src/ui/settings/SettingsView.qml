@@ -6,8 +6,8 @@ import Corvanta.Controls
 import Corvanta.Settings
 import Corvanta.Updates
 
-// The settings page ("/mine/settings"): the personal range of motion, the update settings and the way
-// into the diagnostics.
+// The settings page ("/mine/settings"): the personal range of motion, the training difficulty, the
+// update settings and the way into the diagnostics.
 SettingsPage {
     id: page
 
@@ -64,6 +64,26 @@ SettingsPage {
             text: settings.measureButtonText
             tone: "primary"
             onClicked: settings.measure()
+        }
+    }
+
+    SettingsCard {
+        objectName: "difficultyCard"
+        title: "训练难度"
+
+        AppSwitch {
+            objectName: "adaptiveDifficultySwitch"
+            text: "自适应难度"
+            checked: settings.adaptiveDifficulty
+            onToggled: settings.adaptiveDifficulty = checked
+            Layout.fillWidth: true
+        }
+        Label {
+            objectName: "adaptiveDifficultyNote"
+            text: "根据最近的训练表现，自动微调目标距离或容差，使成功率保持在约 80%。"
+            color: Theme.inkMuted
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
         }
     }
 

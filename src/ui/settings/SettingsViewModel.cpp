@@ -1,6 +1,7 @@
 #include "SettingsViewModel.h"
 
 #include "profile/MotionProfileService.h"
+#include "records/DifficultyAdvisor.h"
 
 namespace corvanta {
 
@@ -12,6 +13,19 @@ SettingsViewModel::SettingsViewModel(QObject* parent)
 void SettingsViewModel::attach()
 {
     m_text = rangeCardText(hub()->profile().getCurrent());
+    emit changed();
+}
+
+bool SettingsViewModel::adaptiveDifficulty() const
+{
+    return isAttached() && hub()->difficulty() != nullptr && hub()->difficulty()->enabled();
+}
+
+void SettingsViewModel::setAdaptiveDifficulty(bool enabled)
+{
+    if (!isAttached() || hub()->difficulty() == nullptr || enabled == adaptiveDifficulty())
+        return;
+    hub()->difficulty()->setEnabled(enabled);
     emit changed();
 }
 

@@ -19,6 +19,8 @@ class SettingsViewModel : public corvanta::SettingsHubModel {
     Q_PROPERTY(QString ratioLine READ ratioLine NOTIFY changed)
     Q_PROPERTY(QString note READ note NOTIFY changed)
     Q_PROPERTY(QString measureButtonText READ measureButtonText NOTIFY changed)
+    /// The opt-in adaptive difficulty of target reach and trajectory follow; off unless switched on.
+    Q_PROPERTY(bool adaptiveDifficulty READ adaptiveDifficulty WRITE setAdaptiveDifficulty NOTIFY changed)
 
 public:
     static constexpr const char* kMeasurePath = "/calibration?source=settings";
@@ -32,6 +34,9 @@ public:
     [[nodiscard]] QString ratioLine() const { return QString::fromStdString(m_text.ratioLine); }
     [[nodiscard]] QString note() const { return QString::fromStdString(m_text.note); }
     [[nodiscard]] QString measureButtonText() const { return QString::fromStdString(m_text.buttonText); }
+
+    [[nodiscard]] bool adaptiveDifficulty() const;
+    void setAdaptiveDifficulty(bool enabled);
 
     Q_INVOKABLE void measure() const;
     Q_INVOKABLE void openDiagnostics() const;

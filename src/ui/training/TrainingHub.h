@@ -14,6 +14,7 @@ namespace corvanta {
 class AppActivityMonitor;
 class Clock;
 class ConnectionWorkflow;
+class DifficultyAdvisor;
 class GameRegistry;
 class InstallSafetyGuard;
 class Router;
@@ -46,6 +47,8 @@ public:
         WristGuidanceService* guidance = nullptr;
         Clock* clock = nullptr;
         SaveCompleted save;
+        /// The next session's adapted difficulty; none: every session runs with the defaults.
+        const DifficultyAdvisor* difficulty = nullptr;
     };
 
     explicit TrainingHub(Parts parts, QObject* parent = nullptr)

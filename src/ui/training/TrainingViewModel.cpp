@@ -4,6 +4,7 @@
 #include "connection/ConnectionWorkflow.h"
 #include "host/AppActivityMonitor.h"
 #include "host/TrainingModeController.h"
+#include "records/DifficultyAdvisor.h"
 #include "sensor/DetachedTask.h"
 #include "sensor/SensorService.h"
 #include "time/Clock.h"
@@ -104,8 +105,9 @@ void TrainingViewModel::setUp()
     };
     hooks.onReplayEvent = [this](const ReplayEvent& event) { m_recorder.recordEvent(event); };
     hooks.onCompleted = [this](const GameResult& result) { onCompleted(result); };
+    const auto difficulty = parts.difficulty != nullptr ? parts.difficulty->proposal(gameId) : std::nullopt;
     m_game = std::make_unique<TrainingGame>(
-        *m_definition, std::move(hooks), [clock = parts.clock] { return clock->monotonicMs(); });
+        *m_definition, std::move(hooks), difficulty, [clock = parts.clock] { return clock->monotonicMs(); });
     connect(m_game.get(), &TrainingGame::failed, this, &TrainingViewModel::showError);
     emit changed();
 }
@@ -302,7 +304,7 @@ void TrainingViewModel::showError(const QString& message)
 void TrainingViewModel::onCompleted(const GameResult& result)
 {
     CompletedSession session {m_definition->definition().id, m_definition->definition().name, result,
-        m_recorder.finish(result.value("durationMs", 0.0)).toJson(), m_definition->getConfigSnapshot()};
+        m_recorder.finish(result.value("durationMs", 0.0)).toJson(), m_game->configSnapshot()};
     m_guidance.clear();
     // Reported from inside the game's frame; the save may leave the page, which takes the game with it.
     QMetaObject::invokeMethod(

@@ -4,6 +4,8 @@
 #include "games/target_reach/TargetReachPresenter.h"
 #include "games/target_reach/TargetReachReplayPlayer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <utility>
@@ -54,6 +56,14 @@ struct HudKeeper {
     }
 };
 
+TargetReachConfig adaptedConfig(const DifficultyParameter& parameter, double difficulty)
+{
+    TargetReachConfig config;
+    if (std::isfinite(difficulty))
+        config.targetDistance = std::clamp(difficulty, parameter.minimum, parameter.maximum);
+    return config;
+}
+
 } // namespace
 
 TargetReachDefinition::TargetReachDefinition()
@@ -61,7 +71,31 @@ TargetReachDefinition::TargetReachDefinition()
 {
 }
 
+std::optional<DifficultyParameter> TargetReachDefinition::adaptiveDifficulty() const
+{
+    const TargetReachConfig defaults;
+    // The farthest target still lies wholly inside the measured range, whose edges are inputs of ±1.
+    return DifficultyParameter {"targetDistance", "successRate", defaults.targetDistance, 0.4,
+        1.0 - defaults.targetRadius, 0.05, true};
+}
+
 std::unique_ptr<GameSession> TargetReachDefinition::createGame(GameHooks hooks) const
+{
+    return createWith(TargetReachConfig {}, std::move(hooks));
+}
+
+std::unique_ptr<GameSession> TargetReachDefinition::createAdaptedGame(
+    GameHooks hooks, double difficulty) const
+{
+    return createWith(adaptedConfig(*adaptiveDifficulty(), difficulty), std::move(hooks));
+}
+
+nlohmann::ordered_json TargetReachDefinition::getAdaptedConfigSnapshot(double difficulty) const
+{
+    return adaptedConfig(*adaptiveDifficulty(), difficulty).toJson();
+}
+
+std::unique_ptr<GameSession> TargetReachDefinition::createWith(TargetReachConfig config, GameHooks hooks)
 {
     auto keeper = std::make_shared<HudKeeper>();
     keeper->hooks = std::move(hooks);
@@ -88,7 +122,7 @@ std::unique_ptr<GameSession> TargetReachDefinition::createGame(GameHooks hooks) 
         keeper->publish();
     };
     auto game
-        = std::make_unique<TargetReachGame>(TargetReachConfig {}, std::move(wrapped), std::move(targetHooks));
+        = std::make_unique<TargetReachGame>(std::move(config), std::move(wrapped), std::move(targetHooks));
     keeper->publish();
     return game;
 }

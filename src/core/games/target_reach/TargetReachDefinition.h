@@ -1,5 +1,6 @@
 #pragma once
 
+#include "games/target_reach/TargetReachConfig.h"
 #include "training/GameDefinition.h"
 
 namespace corvanta {
@@ -18,11 +19,17 @@ public:
     [[nodiscard]] const GameMetadata& definition() const override { return m_metadata; }
     [[nodiscard]] std::unique_ptr<GameSession> createGame(GameHooks hooks) const override;
     [[nodiscard]] nlohmann::ordered_json getConfigSnapshot() const override;
+    [[nodiscard]] std::optional<DifficultyParameter> adaptiveDifficulty() const override;
+    [[nodiscard]] std::unique_ptr<GameSession> createAdaptedGame(
+        GameHooks hooks, double difficulty) const override;
+    [[nodiscard]] nlohmann::ordered_json getAdaptedConfigSnapshot(double difficulty) const override;
     [[nodiscard]] ResultPresentation presentResult(
         const GameResult& result, const nlohmann::ordered_json& gameConfig) const override;
     [[nodiscard]] std::unique_ptr<ReplayPlayer> createReplayPlayer() const override;
 
 private:
+    [[nodiscard]] static std::unique_ptr<GameSession> createWith(TargetReachConfig config, GameHooks hooks);
+
     GameMetadata m_metadata;
 };
 

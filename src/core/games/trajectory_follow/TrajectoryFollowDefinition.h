@@ -14,6 +14,10 @@ public:
     [[nodiscard]] const GameMetadata& definition() const override { return m_metadata; }
     [[nodiscard]] std::unique_ptr<GameSession> createGame(GameHooks hooks) const override;
     [[nodiscard]] nlohmann::ordered_json getConfigSnapshot() const override;
+    [[nodiscard]] std::optional<DifficultyParameter> adaptiveDifficulty() const override;
+    [[nodiscard]] std::unique_ptr<GameSession> createAdaptedGame(
+        GameHooks hooks, double difficulty) const override;
+    [[nodiscard]] nlohmann::ordered_json getAdaptedConfigSnapshot(double difficulty) const override;
     [[nodiscard]] ResultPresentation presentResult(
         const GameResult& result, const nlohmann::ordered_json& gameConfig) const override;
     [[nodiscard]] std::unique_ptr<ReplayPlayer> createReplayPlayer() const override;

@@ -3,8 +3,11 @@
 #include "TargetReachDriver.h"
 #include "games/target_reach/TargetReachPresenter.h"
 #include "games/target_reach/TargetReachReplayPlayer.h"
+#include "replay/ReplayRecorder.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace corvanta {
 namespace {
@@ -58,6 +61,50 @@ TEST(TargetReachDefinitionTest, HudFollowsTargetsScoreAndState)
     EXPECT_EQ(log.huds.back().title, "训练已暂停");
     ASSERT_FALSE(log.events.empty());
     EXPECT_EQ(log.events.back().type, "pause");
+}
+
+TEST(TargetReachDefinitionTest, AdaptedSessionPlaysAtItsDistanceAndItsReplayPlaysBack)
+{
+    const TargetReachDefinition definition;
+    testing::GameHookLog log;
+    ReplayRecorder recorder;
+    GameHooks hooks = log.hooks();
+    hooks.onReplayEvent = [&](const ReplayEvent& event) {
+        log.events.push_back(event);
+        recorder.recordEvent(event);
+    };
+    const auto session = definition.createAdaptedGame(std::move(hooks), 0.8);
+    const Json gameConfig = definition.getAdaptedConfigSnapshot(0.8);
+
+    // Always aims at the target announced last, as a steady hand would.
+    double now = 1000.0;
+    session->setInput({0.0, 0.0, true, true, now}, now);
+    session->start(now);
+    while (log.results.empty() && now < 200000.0) {
+        now += 10.0;
+        double x = 0.0;
+        double y = 0.0;
+        for (const ReplayEvent& event : log.events) {
+            if (event.type == "target-start") {
+                x = event.payload->value("targetX", 0.0);
+                y = event.payload->value("targetY", 0.0);
+            }
+        }
+        session->setInput({x, y, true, true, now}, now);
+        recorder.recordInput({x, y, true, true, now}, session->getTrainingElapsedMs(now));
+        session->update(now);
+    }
+    ASSERT_EQ(log.results.size(), 1u);
+    EXPECT_DOUBLE_EQ(log.results.front().value("successRate", 0.0), 1.0);
+
+    TargetReachReplayPlayer player;
+    player.load(recorder.finish(log.results.front().value("durationMs", 0.0)).toJson(), gameConfig);
+    EXPECT_DOUBLE_EQ(player.config().targetDistance, 0.8);
+    ASSERT_EQ(player.allTargets().size(), 20u);
+    for (const ReplayTarget& target : player.allTargets()) {
+        EXPECT_DOUBLE_EQ(std::hypot(target.x, target.y), 0.8) << target.index;
+        EXPECT_EQ(target.outcome, TargetOutcome::Reached) << target.index;
+    }
 }
 
 TEST(TargetReachPresenterTest, EmptyResultShowsZeroRateAndDashes)
