@@ -1,7 +1,8 @@
-# corvanta_add_test(NAME <target> LABEL <unit|integration|ui> SOURCES ... LIBRARIES ...)
-# Builds one GoogleTest executable and registers its cases with ctest under the label.
+# corvanta_add_test(NAME <target> LABEL <unit|integration|ui> [LAUNCHER <program>] SOURCES ... LIBRARIES ...)
+# Builds one GoogleTest executable and registers its cases with ctest under the label. A LAUNCHER runs
+# the listing and every case as "<program> <executable> <arguments>" (an environment the cases need).
 function(corvanta_add_test)
-    cmake_parse_arguments(ARG "" "NAME;LABEL" "SOURCES;LIBRARIES" ${ARGN})
+    cmake_parse_arguments(ARG "" "NAME;LABEL;LAUNCHER" "SOURCES;LIBRARIES" ${ARGN})
     add_executable(${ARG_NAME} ${ARG_SOURCES})
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gmock)
     corvanta_target_warnings(${ARG_NAME})
@@ -14,6 +15,9 @@ function(corvanta_add_test)
         add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
         set_tests_properties(${ARG_NAME} PROPERTIES LABELS ${ARG_LABEL})
         return()
+    endif()
+    if(ARG_LAUNCHER)
+        set_target_properties(${ARG_NAME} PROPERTIES CROSSCOMPILING_EMULATOR ${ARG_LAUNCHER})
     endif()
     gtest_discover_tests(${ARG_NAME}
         PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

@@ -55,12 +55,16 @@ public:
         // Platforms that ignore the unlimited time-out end the scan on their own; keep it running.
         QObject::connect(agent, &QBluetoothDeviceDiscoveryAgent::finished, agent,
             [agent] { agent->start(QBluetoothDeviceDiscoveryAgent::LowEnergyMethod); });
-        // A failed scan (adapter gone or switched off) is let go of, so the next one starts afresh.
+        // A failed scan is let go of, so the next one starts afresh. An adapter that went away (a
+        // dongle pulled, bluetoothd restarted) comes back without the devices it knew: they must be
+        // found again before a connect can reach them.
         QObject::connect(agent, &QBluetoothDeviceDiscoveryAgent::errorOccurred, agent,
             [this, agent](QBluetoothDeviceDiscoveryAgent::Error error) {
                 qCWarning(lcQtBle) << "scan error" << error << agent->errorString();
                 if (m_agent.get() == agent)
                     m_agent.reset();
+                if (error == QBluetoothDeviceDiscoveryAgent::InputOutputError)
+                    m_peripherals.clear();
             });
         agent->start(QBluetoothDeviceDiscoveryAgent::LowEnergyMethod);
         // Without a usable adapter Qt reports the failure from inside start().
