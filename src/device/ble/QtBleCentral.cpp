@@ -17,6 +17,21 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcQtBle, "corvanta.device.qtble", QtInfoMsg)
 
+// Qt (BlueZ) registers a scan's interest in the adapter's discovery and withdraws it only in stop(): an
+// agent destroyed while active leaves its interest behind, and every later agent then waits for a
+// discovery that nobody starts again.
+struct StopAndDeleteLater {
+    void operator()(QBluetoothDeviceDiscoveryAgent* agent) const
+    {
+        if (agent == nullptr)
+            return;
+        QObject::disconnect(agent, nullptr, nullptr, nullptr);
+        if (agent->isActive())
+            agent->stop();
+        agent->deleteLater();
+    }
+};
+
 class QtBleAdapter final : public BleAdapter {
 public:
     QtBleAdapter(QBluetoothAddress address, QtBleCentral::Timeouts timeouts)
@@ -99,7 +114,7 @@ private:
     QBluetoothAddress m_address;
     QtBleCentral::Timeouts m_timeouts;
     LaterPtr<QBluetoothLocalDevice> m_local;
-    LaterPtr<QBluetoothDeviceDiscoveryAgent> m_agent;
+    std::unique_ptr<QBluetoothDeviceDiscoveryAgent, StopAndDeleteLater> m_agent;
     std::vector<std::shared_ptr<QtBlePeripheral>> m_peripherals;
 };
 
