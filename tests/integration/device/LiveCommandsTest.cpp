@@ -96,5 +96,21 @@ TEST_F(LiveCommandsTest, StreamEndsWithOneWhenTheLinkIsLost)
     EXPECT_EQ(err.str(), "corvanta-sensor stream: the sensor's link was lost\n");
 }
 
+TEST_F(LiveCommandsTest, StreamEndsWithOneWhenTheSensorFallsSilent)
+{
+    VirtualSensor& sensor = addSensor(kSensor);
+    SensorService service(std::make_unique<DesktopTransport>(&bridge), time);
+    TaskProbe<int> stream(streamSnapshots(service, time, kSensor, std::nullopt, false, out, err));
+    time.advance(5s);
+    EXPECT_FALSE(stream.done());
+    sensor.setFaults({.notificationsStop = true});
+    time.advance(2900ms);
+    EXPECT_FALSE(stream.done()) << "a quiet spell under 3 s is no stall";
+    runUntilDone(stream);
+    EXPECT_EQ(stream.value(), 1);
+    EXPECT_EQ(err.str(), "corvanta-sensor stream: no frames from the sensor for 3 s\n");
+    EXPECT_FALSE(sensor.isLinked()) << "the stalled link is closed";
+}
+
 } // namespace
 } // namespace corvanta

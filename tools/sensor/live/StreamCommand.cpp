@@ -23,6 +23,8 @@ using std::chrono::milliseconds;
 
 // How often an open-ended stream looks for a lost link.
 constexpr milliseconds kPollInterval {100};
+// A connected sensor that sends nothing for this long has stalled: the link alone does not tell.
+constexpr milliseconds kStallLimit {3000};
 constexpr const char* kCalibrateOption = "--calibrate";
 
 int runStream(std::span<const std::string> args)
@@ -71,6 +73,7 @@ QCoro::Task<int> streamSnapshots(SensorService& service, Delay& delay, QString d
 {
     bool connected = false;
     bool linkLost = false;
+    int framesWritten = 0;
     // Snapshots are also published for register replies, state changes and calibration commands; a line
     // is written only for a frame not written before.
     std::optional<ImuFrame> lastFrame;
@@ -88,6 +91,7 @@ QCoro::Task<int> streamSnapshots(SensorService& service, Delay& delay, QString d
         line["gameInput"] = gameInputJson(snapshot.gameInput);
         out << toJsonLine(line) << '\n';
         out.flush();
+        ++framesWritten;
     });
 
     int status = 0;
@@ -97,13 +101,21 @@ QCoro::Task<int> streamSnapshots(SensorService& service, Delay& delay, QString d
         if (calibrate)
             service.startCalibration();
         milliseconds waited {0};
-        while (!linkLost && (!duration || waited < *duration)) {
+        milliseconds quiet {0};
+        int framesSeen = framesWritten;
+        while (!linkLost && quiet < kStallLimit && (!duration || waited < *duration)) {
             const milliseconds step = duration ? std::min(kPollInterval, *duration - waited) : kPollInterval;
             co_await delay.wait(step);
             waited += step;
+            quiet = framesWritten == framesSeen ? quiet + step : milliseconds {0};
+            framesSeen = framesWritten;
         }
         if (linkLost) {
             err << "corvanta-sensor stream: the sensor's link was lost\n";
+            status = 1;
+        } else if (quiet >= kStallLimit) {
+            err << "corvanta-sensor stream: no frames from the sensor for " << kStallLimit.count() / 1000
+                << " s\n";
             status = 1;
         }
     } catch (...) {
