@@ -128,8 +128,8 @@ TEST_F(AdaptiveDifficultyUi, SwitchedOnTheNextSessionRunsAndIsStoredWithTheAdapt
     ASSERT_TRUE(QTest::qWaitFor([this] {
         app->advance(kFrame);
         return app->services().router().path() == QStringLiteral("/result");
-    })) << training.pageState().toStdString() << " " << training.gameState().toStdString() << " "
-        << training.errorText().toStdString();
+    })) << training.pageState().toStdString()
+        << " " << training.gameState().toStdString() << " " << training.errorText().toStdString();
     const auto record = app->services().lastCompletedRecord().record();
     ASSERT_TRUE(record.has_value());
     EXPECT_EQ(record->at("gameConfig").at("targetDistance"), 0.75);

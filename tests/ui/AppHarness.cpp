@@ -1,5 +1,6 @@
 #include "AppHarness.h"
 
+#include "ble/QtBleCentral.h"
 #include "connection/DeviceBindingRepository.h"
 #include "profile/MotionProfileRepository.h"
 #include "storage/KeyValueStore.h"
@@ -81,18 +82,25 @@ AppHarness::AppHarness(Setup setup)
         if (!foreign.open(QIODevice::WriteOnly) || foreign.write("Notizen vom Dienstag, kein SQLite.\n") < 0)
             ADD_FAILURE() << "cannot write the foreign record file";
     }
-    auto central = VirtualCentral::createDemo(m_time, m_time, std::make_shared<LiveMotion>(0.0));
-    m_sensor = central->device(QString::fromLatin1(VirtualCentral::kDemoSensorId));
-    for (auto& config : setup.extraDevices)
-        central->addDevice(std::move(config));
-    if (setup.secondSensor) {
-        central->addDevice({.id = QString::fromLatin1(kSecondSensorId),
-            .name = QStringLiteral("QM-RT57-C3D4"),
-            .address = QString::fromLatin1(kSecondSensorId)});
+    std::unique_ptr<BleCentral> central;
+    m_realTime = setup.emulatedBluez;
+    if (setup.emulatedBluez) {
+        central = std::make_unique<QtBleCentral>();
+    } else {
+        auto demo = VirtualCentral::createDemo(m_time, m_time, std::make_shared<LiveMotion>(0.0));
+        m_sensor = demo->device(QString::fromLatin1(VirtualCentral::kDemoSensorId));
+        for (auto& config : setup.extraDevices)
+            demo->addDevice(std::move(config));
+        if (setup.secondSensor) {
+            demo->addDevice({.id = QString::fromLatin1(kSecondSensorId),
+                .name = QStringLiteral("QM-RT57-C3D4"),
+                .address = QString::fromLatin1(kSecondSensorId)});
+        }
+        central = std::move(demo);
     }
     ApplicationServices::Options options;
     options.host = SensorHost::Desktop;
-    options.demo = true;
+    options.demo = !setup.emulatedBluez;
     options.dataDirectory = m_dataDir;
     if (setup.scriptedWindow)
         options.window = &m_window;
@@ -108,7 +116,7 @@ AppHarness::AppHarness(Setup setup)
     m_services = std::make_unique<ApplicationServices>(std::move(options), m_time, m_time);
     if (setup.autoplayRange)
         m_sensor->setMotionSource(m_services->demoWrist());
-    m_ui = std::make_unique<ApplicationUi>(*m_services, m_time, m_time, true);
+    m_ui = std::make_unique<ApplicationUi>(*m_services, m_time, m_time, !setup.emulatedBluez);
 }
 
 AppHarness::~AppHarness()
@@ -142,7 +150,10 @@ void AppHarness::advance(std::chrono::milliseconds span)
     constexpr std::chrono::milliseconds kSlice {20};
     QCoreApplication::processEvents();
     for (auto done = std::chrono::milliseconds {0}; done < span; done += kSlice) {
-        m_time.advance(std::min(kSlice, span - done));
+        const auto slice = std::min(kSlice, span - done);
+        if (m_realTime)
+            QTest::qWait(static_cast<int>(slice.count()));
+        m_time.advance(slice);
         QCoreApplication::processEvents();
     }
     m_time.runDue();

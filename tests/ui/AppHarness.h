@@ -46,6 +46,10 @@ public:
         std::shared_ptr<DesktopUpdaterHost> updaterHost = {};
         /// Keep the user data here instead of a fresh directory, so that a second harness restarts over it.
         QString dataDirectory = {};
+        /// The radio instead of the virtual central: Qt Bluetooth to the emulated bluetoothd that
+        /// with-emulated-bluez runs. Time then passes in step with real time, since the daemon answers
+        /// in real time; sensor() is not available.
+        bool emulatedBluez = false;
     };
 
     static constexpr char kSecondSensorId[] = "C4:7F:51:C3:D4:02";
@@ -55,7 +59,7 @@ public:
 
     /// Starts the interface on `address` and lets the start-up sequence run.
     void start(const QString& address = QStringLiteral("/"));
-    /// Moves virtual time on and lets Qt deliver what became due.
+    /// Moves virtual time on and lets Qt deliver what became due (with emulatedBluez, waiting as long).
     void advance(std::chrono::milliseconds span);
     void navigate(const QString& address);
     /// Takes the application to the background or back, as the window system tells the desktop monitor.
@@ -105,6 +109,7 @@ private:
     SensorTransport* m_transport = nullptr;
     std::unique_ptr<ApplicationServices> m_services;
     std::unique_ptr<ApplicationUi> m_ui;
+    bool m_realTime = false;
 };
 
 } // namespace corvanta

@@ -144,10 +144,12 @@ QCoro::Task<std::vector<std::shared_ptr<BleAdapter>>> QtBleCentral::adapters()
         present.emplace_back();
     std::vector<std::shared_ptr<BleAdapter>> adapters;
     for (const QBluetoothAddress& address : present) {
-        const auto known = std::find_if(m_adapters.begin(), m_adapters.end(), [&address](const auto& adapter) {
-            return static_cast<const QtBleAdapter&>(*adapter).address() == address;
-        });
-        adapters.push_back(known != m_adapters.end() ? *known : std::make_shared<QtBleAdapter>(address, m_timeouts));
+        const auto known
+            = std::find_if(m_adapters.begin(), m_adapters.end(), [&address](const auto& adapter) {
+                  return static_cast<const QtBleAdapter&>(*adapter).address() == address;
+              });
+        adapters.push_back(
+            known != m_adapters.end() ? *known : std::make_shared<QtBleAdapter>(address, m_timeouts));
     }
     m_adapters = adapters;
     co_return adapters;

@@ -94,10 +94,12 @@ QCoro::Task<> QtBlePeripheral::connect()
     releaseLink();
     m_controller.reset(QLowEnergyController::createCentral(m_info, m_localAdapter));
     QLowEnergyController* controller = m_controller.get();
-    QObject::connect(controller, &QLowEnergyController::disconnected, controller, [this] { m_stream->finish(); });
+    QObject::connect(
+        controller, &QLowEnergyController::disconnected, controller, [this] { m_stream->finish(); });
     PlatformWait connected;
     QObject context;
-    QObject::connect(controller, &QLowEnergyController::connected, &context, [connected] { connected.succeed(); });
+    QObject::connect(
+        controller, &QLowEnergyController::connected, &context, [connected] { connected.succeed(); });
     QObject::connect(controller, &QLowEnergyController::errorOccurred, &context,
         [connected, controller](QLowEnergyController::Error) {
             connected.fail(QStringLiteral("Connecting failed: %1").arg(controller->errorString()));
@@ -164,7 +166,8 @@ QCoro::Task<> QtBlePeripheral::discoverServices()
             [discovered] { discovered.succeed(); });
         QObject::connect(controller, &QLowEnergyController::errorOccurred, &context,
             [discovered, controller](QLowEnergyController::Error) {
-                discovered.fail(QStringLiteral("Service discovery failed: %1").arg(controller->errorString()));
+                discovered.fail(
+                    QStringLiteral("Service discovery failed: %1").arg(controller->errorString()));
             });
         QObject::connect(controller, &QLowEnergyController::disconnected, &context,
             [discovered] { discovered.fail(QStringLiteral("Device disconnected")); });
@@ -196,7 +199,8 @@ QCoro::Task<> QtBlePeripheral::createServiceObjects(QLowEnergyController* contro
                 });
             QObject::connect(raw, &QLowEnergyService::errorOccurred, &context,
                 [details](QLowEnergyService::ServiceError error) {
-                    details.fail(QStringLiteral("Service detail discovery failed: %1").arg(serviceErrorText(error)));
+                    details.fail(
+                        QStringLiteral("Service detail discovery failed: %1").arg(serviceErrorText(error)));
                 });
             QObject::connect(controller, &QLowEnergyController::disconnected, &context,
                 [details] { details.fail(QStringLiteral("Device disconnected")); });

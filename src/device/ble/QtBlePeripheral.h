@@ -19,7 +19,8 @@ namespace corvanta {
 /// object is released with deleteLater(), because Qt reports failures from inside its own signals.
 class QtBlePeripheral final : public BlePeripheral, public std::enable_shared_from_this<QtBlePeripheral> {
 public:
-    QtBlePeripheral(const QBluetoothDeviceInfo& info, QBluetoothAddress localAdapter, QtBleCentral::Timeouts timeouts);
+    QtBlePeripheral(
+        const QBluetoothDeviceInfo& info, QBluetoothAddress localAdapter, QtBleCentral::Timeouts timeouts);
     ~QtBlePeripheral() override;
 
     /// The identifier the bridge reports: the device address where the platform exposes it, otherwise
@@ -34,7 +35,10 @@ public:
     QCoro::Task<> connect() override;
     QCoro::Task<> disconnect() override;
     QCoro::Task<> discoverServices() override;
-    [[nodiscard]] std::vector<BleCharacteristic> characteristics() const override { return m_characteristics; }
+    [[nodiscard]] std::vector<BleCharacteristic> characteristics() const override
+    {
+        return m_characteristics;
+    }
     QCoro::Task<> subscribe(BleCharacteristic characteristic) override;
     std::shared_ptr<BleNotificationStream> notifications() override { return m_stream; }
     QCoro::Task<> write(BleCharacteristic characteristic, QByteArray data, BleWriteType type) override;

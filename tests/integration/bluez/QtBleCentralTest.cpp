@@ -31,7 +31,8 @@ TEST_F(QtBleCentralTest, BridgeScanListsEverySensorOnTheAirAndNothingElse)
     EXPECT_EQ(found[1].id, QStringLiteral("F1:22:33:44:55:66"));
     EXPECT_EQ(found[1].name, QStringLiteral("qm-rt57 lab"));
     const QStringList calls = control.calls();
-    EXPECT_TRUE(calls.contains(QStringLiteral("org.bluez.Adapter1.StartDiscovery /org/bluez/hci0"))) << calls.join(u'\n').toStdString();
+    EXPECT_TRUE(calls.contains(QStringLiteral("org.bluez.Adapter1.StartDiscovery /org/bluez/hci0")))
+        << calls.join(u'\n').toStdString();
 }
 
 TEST_F(QtBleCentralTest, PeripheralConnectsDiscoversNotifiesAndWritesBothWays)
@@ -76,11 +77,14 @@ TEST_F(QtBleCentralTest, PeripheralConnectsDiscoversNotifiesAndWritesBothWays)
     }));
     // The battery register read (FF AA 27 64 00) is answered with a register frame for 0x64: 395 raw.
     await(sensor->write(write, QByteArray::fromHex("ffaa276400"), BleWriteType::WithResponse));
-    EXPECT_TRUE(QTest::qWaitFor([&received] { return received.contains(QByteArray::fromHex("557164008b01")); }, 2000));
-    EXPECT_TRUE(QTest::qWaitFor([&received] { return received.contains(QByteArray::fromHex("5561")); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&received] { return received.contains(QByteArray::fromHex("557164008b01")); }, 2000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&received] { return received.contains(QByteArray::fromHex("5561")); }, 2000));
     await(sensor->write(write, QByteArray::fromHex("ffaa270300"), BleWriteType::WithoutResponse));
     EXPECT_TRUE(QTest::qWaitFor([this] { return control.writes(kSensor).size() == 2; }, 2000));
-    EXPECT_EQ(control.writes(kSensor), (QStringList {QStringLiteral("FFAA276400 request"), QStringLiteral("FFAA270300 command")}));
+    EXPECT_EQ(control.writes(kSensor),
+        (QStringList {QStringLiteral("FFAA276400 request"), QStringLiteral("FFAA270300 command")}));
 
     await(sensor->disconnect());
     EXPECT_TRUE(stream->isEnded());

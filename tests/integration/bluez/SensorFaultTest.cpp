@@ -62,7 +62,9 @@ protected:
         connectAndStream();
     }
 
-    SensorService service {std::make_unique<DesktopTransport>(std::make_unique<QtBleCentral>(testing::kTestTimeouts), time, time), time};
+    SensorService service {std::make_unique<DesktopTransport>(
+                               std::make_unique<QtBleCentral>(testing::kTestTimeouts), time, time),
+        time};
     int frames = 0;
 
 private:
@@ -126,20 +128,24 @@ INSTANTIATE_TEST_SUITE_P(Bluez, ConnectFaultTest,
             QStringLiteral("Connecting failed: "), true},
         ConnectFault {"GoneBetweenScanAndConnect", [](auto& c) { c.vanish(kSensor); },
             QStringLiteral("Connecting failed: "), true},
-        ConnectFault {"AdapterOff", [](auto& c) { c.setPowered(false); },
-            QStringLiteral("Connecting failed: "), true},
+        ConnectFault {
+            "AdapterOff", [](auto& c) { c.setPowered(false); }, QStringLiteral("Connecting failed: "), true},
         ConnectFault {"ServicesNeverResolved", [](auto& c) { fault(c, "services-resolve", false); },
             QStringLiteral("Connection timed out")},
         ConnectFault {"ServiceMissing", [](auto& c) { fault(c, "missing-service", true); },
             QStringLiteral("目标设备不存在 FFE5 Service，可能不是兼容的 QM-RT57")},
         ConnectFault {"NotifyCharacteristicMissing",
-            [](auto& c) { fault(c, "hidden-characteristic", QStringLiteral("0000ffe4-0000-1000-8000-00805f9a34fb")); },
+            [](auto& c) {
+                fault(c, "hidden-characteristic", QStringLiteral("0000ffe4-0000-1000-8000-00805f9a34fb"));
+            },
             QStringLiteral("未找到 FFE4 Notify Characteristic")},
         ConnectFault {"StartNotifyFails",
             [](auto& c) { fault(c, "start-notify-error", QStringLiteral("org.bluez.Error.Failed")); },
             QStringLiteral("Subscribing failed: the device refused the descriptor write")},
         ConnectFault {"WriteCharacteristicMissing",
-            [](auto& c) { fault(c, "hidden-characteristic", QStringLiteral("0000ffe9-0000-1000-8000-00805f9a34fb")); },
+            [](auto& c) {
+                fault(c, "hidden-characteristic", QStringLiteral("0000ffe9-0000-1000-8000-00805f9a34fb"));
+            },
             kSetupFailed, false, "disconnected"},
         ConnectFault {"WritesRefused", [](auto& c) { fault(c, "writes-refused", true); }, kSetupFailed, false,
             "disconnected"},
@@ -179,9 +185,12 @@ TEST_P(LinkFaultTest, EndsTheStreamCleanlyAndReconnects)
 }
 
 INSTANTIATE_TEST_SUITE_P(Bluez, LinkFaultTest,
-    ::testing::Values(LinkFault {"LinkDropped", [](auto& c) { c.dropLink(kSensor); }, QStringLiteral("disconnected")},
-        LinkFault {"AdapterSwitchedOff", [](auto& c) { c.setPowered(false); }, QStringLiteral("disconnected")},
-        LinkFault {"AdapterRemoved", [](auto& c) { c.setAdapterPresent(false); }, QStringLiteral("disconnected")},
+    ::testing::Values(
+        LinkFault {"LinkDropped", [](auto& c) { c.dropLink(kSensor); }, QStringLiteral("disconnected")},
+        LinkFault {
+            "AdapterSwitchedOff", [](auto& c) { c.setPowered(false); }, QStringLiteral("disconnected")},
+        LinkFault {
+            "AdapterRemoved", [](auto& c) { c.setAdapterPresent(false); }, QStringLiteral("disconnected")},
         LinkFault {"DeviceForgotten", [](auto& c) { c.vanish(kSensor); }, QStringLiteral("disconnected")}),
     [](const ::testing::TestParamInfo<LinkFault>& param) { return std::string(param.param.name); });
 

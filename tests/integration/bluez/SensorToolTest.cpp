@@ -26,8 +26,8 @@ protected:
     /// Waits for the tool to end on its own and returns its exit status; a crash or a hang fails.
     int exitStatus(std::chrono::milliseconds limit = 20s)
     {
-        const bool ended = QTest::qWaitFor([this] { return tool.state() == QProcess::NotRunning; },
-            static_cast<int>(limit.count()));
+        const bool ended = QTest::qWaitFor(
+            [this] { return tool.state() == QProcess::NotRunning; }, static_cast<int>(limit.count()));
         if (!ended) {
             tool.kill();
             tool.waitForFinished();
@@ -120,10 +120,12 @@ TEST_P(SensorToolFaultTest, EndsWithAClearMessageAndAStatus)
 }
 
 INSTANTIATE_TEST_SUITE_P(Bluez, SensorToolFaultTest,
-    ::testing::Values(
-        ToolFault {"ConnectRefused", false,
-            [](auto& c) { c.setFault(kSensor, QStringLiteral("connect-error"), QStringLiteral("org.bluez.Error.Failed")); }, 1,
-            QStringLiteral("corvanta-sensor stream: Connecting failed: Unknown Error")},
+    ::testing::Values(ToolFault {"ConnectRefused", false,
+                          [](auto& c) {
+                              c.setFault(kSensor, QStringLiteral("connect-error"),
+                                  QStringLiteral("org.bluez.Error.Failed"));
+                          },
+                          1, QStringLiteral("corvanta-sensor stream: Connecting failed: Unknown Error")},
         ToolFault {"SensorSilentWhileConfiguring", false,
             [](auto& c) { c.setFault(kSensor, QStringLiteral("register-read-unanswered"), true); }, 1,
             QStringLiteral("corvanta-sensor stream: 设备初始化失败，请重试或重新连接。")},

@@ -142,7 +142,8 @@ bool BluezEmulator::handleProperties(const QDBusMessage& message)
             setPowered(variantArgument(message, 2).toBool());
             reply(message);
         } else {
-            replyError(message, QStringLiteral("org.bluez.Error.NotPermitted"), QStringLiteral("Not permitted"));
+            replyError(
+                message, QStringLiteral("org.bluez.Error.NotPermitted"), QStringLiteral("Not permitted"));
         }
     } else {
         return false;
@@ -155,7 +156,8 @@ bool BluezEmulator::handleAdapter(const QDBusMessage& message)
     const QString member = message.member();
     if (member == QLatin1String("StartDiscovery")) {
         if (!isPowered()) {
-            replyError(message, QStringLiteral("org.bluez.Error.NotReady"), QStringLiteral("Resource Not Ready"));
+            replyError(
+                message, QStringLiteral("org.bluez.Error.NotReady"), QStringLiteral("Resource Not Ready"));
             return true;
         }
         startDiscovery();
@@ -171,7 +173,8 @@ bool BluezEmulator::handleAdapter(const QDBusMessage& message)
         const QString path = message.arguments().value(0).value<QDBusObjectPath>().path();
         EmulatedDevice* device = deviceOwning(path);
         if (device == nullptr || path != device->path()) {
-            replyError(message, QStringLiteral("org.bluez.Error.DoesNotExist"), QStringLiteral("Does Not Exist"));
+            replyError(
+                message, QStringLiteral("org.bluez.Error.DoesNotExist"), QStringLiteral("Does Not Exist"));
             return true;
         }
         device->sensor().closeConnection();
@@ -261,7 +264,8 @@ bool BluezEmulator::handleControl(const QDBusMessage& message)
     }
     if (member == QLatin1String("SetFault")) {
         if (!setFault(*device, argumentText(message, 1), variantArgument(message, 2)))
-            replyError(message, kInvalidArgs, QStringLiteral("Unknown fault %1").arg(argumentText(message, 1)));
+            replyError(
+                message, kInvalidArgs, QStringLiteral("Unknown fault %1").arg(argumentText(message, 1)));
         else
             reply(message);
     } else if (member == QLatin1String("DropLink")) {
@@ -354,8 +358,8 @@ EmulatedDevice* BluezEmulator::deviceOwning(const QString& path) const
 
 bool BluezEmulator::isPowered() const
 {
-    return m_objects.property(QLatin1String(kAdapterPath), QLatin1String(kAdapterInterface),
-                        QStringLiteral("Powered"))
+    return m_objects
+        .property(QLatin1String(kAdapterPath), QLatin1String(kAdapterInterface), QStringLiteral("Powered"))
         .toBool();
 }
 
@@ -366,10 +370,10 @@ void BluezEmulator::addAdapter()
             {{QStringLiteral("Address"), QLatin1String(kAdapterAddress)},
                 {QStringLiteral("AddressType"), QStringLiteral("public")},
                 {QStringLiteral("Name"), QStringLiteral("corvanta-test")},
-                {QStringLiteral("Alias"), QStringLiteral("corvanta-test")},
-                {QStringLiteral("Class"), 0u}, {QStringLiteral("Powered"), true},
-                {QStringLiteral("Discoverable"), false}, {QStringLiteral("Pairable"), true},
-                {QStringLiteral("Discovering"), false}, {QStringLiteral("UUIDs"), QStringList {}}}}});
+                {QStringLiteral("Alias"), QStringLiteral("corvanta-test")}, {QStringLiteral("Class"), 0u},
+                {QStringLiteral("Powered"), true}, {QStringLiteral("Discoverable"), false},
+                {QStringLiteral("Pairable"), true}, {QStringLiteral("Discovering"), false},
+                {QStringLiteral("UUIDs"), QStringList {}}}}});
 }
 
 void BluezEmulator::setPowered(bool on)
@@ -384,7 +388,8 @@ void BluezEmulator::setPowered(bool on)
         m_objects.set(QLatin1String(kAdapterPath), QLatin1String(kAdapterInterface),
             QStringLiteral("Discovering"), false);
     }
-    m_objects.set(QLatin1String(kAdapterPath), QLatin1String(kAdapterInterface), QStringLiteral("Powered"), on);
+    m_objects.set(
+        QLatin1String(kAdapterPath), QLatin1String(kAdapterInterface), QStringLiteral("Powered"), on);
 }
 
 void BluezEmulator::setAdapterPresent(bool present)
@@ -408,8 +413,8 @@ void BluezEmulator::setAdapterPresent(bool present)
 void BluezEmulator::startDiscovery()
 {
     const quint64 generation = ++m_discoveryGeneration;
-    m_objects.set(QLatin1String(kAdapterPath), QLatin1String(kAdapterInterface),
-        QStringLiteral("Discovering"), true);
+    m_objects.set(
+        QLatin1String(kAdapterPath), QLatin1String(kAdapterInterface), QStringLiteral("Discovering"), true);
     QTimer::singleShot(kHeardAfter, this, [this, generation] {
         if (generation != m_discoveryGeneration)
             return;

@@ -62,14 +62,15 @@ void BluezObjects::removeTree(const QString& path)
     for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
         const QStringList interfaces = m_objects[*it].keys();
         m_objects.erase(*it);
-        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/"),
-            QLatin1String(kObjectManagerInterface), QStringLiteral("InterfacesRemoved"));
+        QDBusMessage signal = QDBusMessage::createSignal(
+            QStringLiteral("/"), QLatin1String(kObjectManagerInterface), QStringLiteral("InterfacesRemoved"));
         signal << QVariant::fromValue(QDBusObjectPath(*it)) << interfaces;
         m_bus.send(signal);
     }
 }
 
-void BluezObjects::set(const QString& path, const QString& interface, const QString& name, const QVariant& value)
+void BluezObjects::set(
+    const QString& path, const QString& interface, const QString& name, const QVariant& value)
 {
     const auto object = m_objects.find(path);
     if (object == m_objects.end() || !object->second.contains(interface))

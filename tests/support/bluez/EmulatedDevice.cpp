@@ -82,7 +82,8 @@ void EmulatedDevice::appear()
         device.insert(QStringLiteral("Name"), *config.name);
         device.insert(QStringLiteral("Alias"), *config.name);
     } else {
-        device.insert(QStringLiteral("Alias"), QString(config.address).replace(QLatin1Char(':'), QLatin1Char('-')));
+        device.insert(
+            QStringLiteral("Alias"), QString(config.address).replace(QLatin1Char(':'), QLatin1Char('-')));
     }
     m_objects.add(m_path, {{QLatin1String(kDeviceInterface), device}});
 }
@@ -158,7 +159,8 @@ void EmulatedDevice::addGattObjects()
     QString servicePath;
     QString serviceUuid;
     const auto nextPath = [&handle](const QString& parent, const char* kind) {
-        return parent + QLatin1Char('/') + QLatin1String(kind) + QStringLiteral("%1").arg(handle++, 4, 16, QLatin1Char('0'));
+        return parent + QLatin1Char('/') + QLatin1String(kind)
+            + QStringLiteral("%1").arg(handle++, 4, 16, QLatin1Char('0'));
     };
     for (const BleCharacteristic& characteristic : m_sensor.gattCharacteristics()) {
         if (!m_faults.hiddenCharacteristic.isEmpty()
@@ -220,8 +222,9 @@ std::pair<QString, QString> EmulatedDevice::startNotify(const QString& path)
     } catch (const BleError& error) {
         return {kFailed, error.message()};
     }
-    if (m_linkContext && !m_objects.property(path, QLatin1String(kGattCharacteristicInterface),
-                                         QStringLiteral("Notifying")).toBool()) {
+    if (m_linkContext
+        && !m_objects.property(path, QLatin1String(kGattCharacteristicInterface), QStringLiteral("Notifying"))
+                .toBool()) {
         QObject::connect(m_sensor.stream().get(), &BleNotificationStream::notification, m_linkContext.get(),
             [this](const QString& uuid, const QByteArray& value) {
                 for (const GattCharacteristic& source : m_characteristics) {
