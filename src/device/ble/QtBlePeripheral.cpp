@@ -43,6 +43,18 @@ QString serviceErrorText(QLowEnergyService::ServiceError error)
     return QStringLiteral("unknown error");
 }
 
+// Ends `wait` when the service reports an error or the link goes, for as long as `context` lives.
+void failOnServiceError(const QObject& context, QLowEnergyService* service, QLowEnergyController* controller,
+    const PlatformWait& wait, const QString& failure)
+{
+    QObject::connect(service, &QLowEnergyService::errorOccurred, &context,
+        [wait, failure](QLowEnergyService::ServiceError error) {
+            wait.fail(QStringLiteral("%1: %2").arg(failure, serviceErrorText(error)));
+        });
+    QObject::connect(controller, &QLowEnergyController::disconnected, &context,
+        [wait] { wait.fail(QStringLiteral("Device disconnected")); });
+}
+
 } // namespace
 
 QtBlePeripheral::QtBlePeripheral(
@@ -197,13 +209,8 @@ QCoro::Task<> QtBlePeripheral::createServiceObjects(QLowEnergyController* contro
                     if (state == QLowEnergyService::RemoteServiceDiscovered)
                         details.succeed();
                 });
-            QObject::connect(raw, &QLowEnergyService::errorOccurred, &context,
-                [details](QLowEnergyService::ServiceError error) {
-                    details.fail(
-                        QStringLiteral("Service detail discovery failed: %1").arg(serviceErrorText(error)));
-                });
-            QObject::connect(controller, &QLowEnergyController::disconnected, &context,
-                [details] { details.fail(QStringLiteral("Device disconnected")); });
+            failOnServiceError(
+                context, raw, controller, details, QStringLiteral("Service detail discovery failed"));
             raw->discoverDetails();
             co_await details.wait(m_timeouts.discovery, QStringLiteral("Service detail discovery timed out"));
         }
@@ -233,12 +240,7 @@ QCoro::Task<> QtBlePeripheral::subscribe(BleCharacteristic characteristic)
     QObject context;
     QObject::connect(service, &QLowEnergyService::descriptorWritten, &context,
         [written](const QLowEnergyDescriptor&, const QByteArray&) { written.succeed(); });
-    QObject::connect(service, &QLowEnergyService::errorOccurred, &context,
-        [written](QLowEnergyService::ServiceError error) {
-            written.fail(QStringLiteral("Subscribing failed: %1").arg(serviceErrorText(error)));
-        });
-    QObject::connect(m_controller.get(), &QLowEnergyController::disconnected, &context,
-        [written] { written.fail(QStringLiteral("Device disconnected")); });
+    failOnServiceError(context, service, m_controller.get(), written, QStringLiteral("Subscribing failed"));
     service->writeDescriptor(configuration,
         characteristic.properties.notify ? QLowEnergyCharacteristic::CCCDEnableNotification
                                          : QLowEnergyCharacteristic::CCCDEnableIndication);
@@ -258,12 +260,7 @@ QCoro::Task<> QtBlePeripheral::write(BleCharacteristic characteristic, QByteArra
     QObject context;
     QObject::connect(service, &QLowEnergyService::characteristicWritten, &context,
         [written](const QLowEnergyCharacteristic&, const QByteArray&) { written.succeed(); });
-    QObject::connect(service, &QLowEnergyService::errorOccurred, &context,
-        [written](QLowEnergyService::ServiceError error) {
-            written.fail(QStringLiteral("Write failed: %1").arg(serviceErrorText(error)));
-        });
-    QObject::connect(m_controller.get(), &QLowEnergyController::disconnected, &context,
-        [written] { written.fail(QStringLiteral("Device disconnected")); });
+    failOnServiceError(context, service, m_controller.get(), written, QStringLiteral("Write failed"));
     service->writeCharacteristic(qtCharacteristic, data, QLowEnergyService::WriteWithResponse);
     co_await written.wait(m_timeouts.write, QStringLiteral("Write timed out"));
 }
