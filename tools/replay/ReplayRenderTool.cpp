@@ -1,6 +1,7 @@
 #include "ReplayRenderTool.h"
 
 #include "games/BuiltinGames.h"
+#include "json/BoundedJson.h"
 #include "replay/ReplaySanitizer.h"
 #include "scene/training/ReplayView.h"
 
@@ -141,7 +142,10 @@ std::optional<std::string> render(const RenderRequest& request)
         return "无法读取记录文件：" + request.recordPath.toStdString();
     if (bytes.size() > ReplayRenderTool::kMaxRecordBytes)
         return "记录文件过大（超过 16 MiB），无法渲染：" + request.recordPath.toStdString();
-    const auto record = nlohmann::ordered_json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    const auto record = parseBoundedJson<nlohmann::ordered_json>(text);
+    if (record.is_discarded() && jsonNestingDepth(text) > kMaxJsonDepth)
+        return "记录文件嵌套超过 64 层，不是有效的训练记录：" + request.recordPath.toStdString();
     if (record.is_discarded() || !record.is_object())
         return "记录文件不是有效的训练记录 JSON：" + request.recordPath.toStdString();
 

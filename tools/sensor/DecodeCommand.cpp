@@ -3,6 +3,7 @@
 #include "FrameJson.h"
 #include "MotionConfigJson.h"
 #include "TerminalText.h"
+#include "json/BoundedJson.h"
 #include "motion/MotionMapper.h"
 #include "protocol/FrameAssembler.h"
 #include "protocol/RealtimeFrameParser.h"
@@ -26,6 +27,7 @@ constexpr int kExitUsage = 2;
 constexpr std::string_view kWhitespace = " \t\r";
 /// Paths are the user's own, but may still hold terminal control bytes; show enough to recognise them.
 constexpr std::size_t kMaxShownPathBytes = 256;
+constexpr std::size_t kMaxConfigBytes = 64 * 1024;
 
 std::string_view trimmed(std::string_view text)
 {
@@ -121,9 +123,17 @@ MotionConfig readMotionConfigFile(const std::string& path)
     if (!file || std::filesystem::is_directory(path)) {
         throw std::invalid_argument("cannot open configuration file " + shownPath);
     }
-    const nlohmann::json json = nlohmann::json::parse(file, nullptr, false);
+    // A motion configuration is a few hundred bytes; more is not one.
+    std::string text(kMaxConfigBytes + 1, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(file.gcount()));
+    if (text.size() > kMaxConfigBytes) {
+        throw std::invalid_argument("configuration file " + shownPath + " is larger than 64 KiB");
+    }
+    const nlohmann::json json = parseBoundedJson(text);
     if (json.is_discarded()) {
-        throw std::invalid_argument("configuration file " + shownPath + " is not valid JSON");
+        throw std::invalid_argument(
+            "configuration file " + shownPath + " is not valid JSON (or nests deeper than 64 levels)");
     }
     try {
         return motionConfigFromJson(json);

@@ -1,5 +1,7 @@
 #include "courses/CheckInLedger.h"
 
+#include "json/BoundedJson.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -9,7 +11,7 @@ namespace corvanta {
 
 CheckInLedger readCheckInLedger(std::string_view text)
 {
-    const auto stored = nlohmann::json::parse(text, nullptr, false);
+    const auto stored = parseBoundedJson(text);
     CheckInLedger ledger;
     if (!stored.is_object())
         return ledger;

@@ -1,5 +1,7 @@
 #include "mall/Cart.h"
 
+#include "json/BoundedJson.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -42,7 +44,7 @@ CartLine* lineOf(std::vector<CartLine>& cart, std::string_view productId)
 
 std::vector<CartLine> readCart(std::string_view text)
 {
-    const auto stored = nlohmann::json::parse(text, nullptr, false);
+    const auto stored = parseBoundedJson(text);
     std::vector<CartLine> cart;
     if (!stored.is_array())
         return cart;

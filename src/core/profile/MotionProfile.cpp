@@ -1,5 +1,6 @@
 #include "profile/MotionProfile.h"
 
+#include "json/BoundedJson.h"
 #include "training/JsonNumber.h"
 
 #include <algorithm>
@@ -117,7 +118,7 @@ nlohmann::ordered_json toJson(const MotionProfile& profile)
 
 std::optional<MotionProfile> parseMotionProfile(std::string_view text)
 {
-    const auto value = nlohmann::ordered_json::parse(text, nullptr, false);
+    const auto value = parseBoundedJson<nlohmann::ordered_json>(text);
     if (value.is_discarded() || !isMotionProfile(value))
         return std::nullopt;
     MotionProfile profile;

@@ -1,6 +1,6 @@
 #include "updates/ReleaseManifest.h"
 
-#include "records/JsonDepth.h"
+#include "json/BoundedJson.h"
 
 #include <nlohmann/json.hpp>
 

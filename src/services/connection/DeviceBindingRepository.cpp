@@ -1,5 +1,6 @@
 #include "connection/DeviceBindingRepository.h"
 
+#include "json/BoundedJson.h"
 #include "storage/KeyValueStore.h"
 
 #include <nlohmann/json.hpp>
@@ -45,7 +46,7 @@ void DeviceBindingRepository::clear()
 
 std::optional<DeviceBinding> DeviceBindingRepository::parse(const QString& jsonText)
 {
-    const nlohmann::json value = nlohmann::json::parse(jsonText.toStdString(), nullptr, false);
+    const nlohmann::json value = parseBoundedJson(jsonText.toStdString());
     if (!value.is_object())
         return std::nullopt;
     const auto deviceId = value.find("deviceId");

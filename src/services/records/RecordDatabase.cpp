@@ -1,6 +1,6 @@
 #include "records/RecordDatabase.h"
 
-#include "records/JsonDepth.h"
+#include "json/BoundedJson.h"
 #include "records/ReportPayload.h"
 #include "records/TrainingRecord.h"
 #include "training/JsonNumber.h"
@@ -66,9 +66,8 @@ QVariant numberColumn(const std::optional<double>& value)
 /// Parses stored JSON text, refusing text nested deeper than anything the application writes.
 std::optional<Json> parseStored(const QByteArray& text)
 {
-    if (!withinStoredJsonDepth(std::string_view(text.constData(), static_cast<std::size_t>(text.size()))))
-        return std::nullopt;
-    Json value = Json::parse(text.begin(), text.end(), nullptr, false);
+    Json value
+        = parseBoundedJson<Json>(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
     if (value.is_discarded())
         return std::nullopt;
     return value;
@@ -379,7 +378,8 @@ RecordOutcome<std::vector<ProgressSession>> RecordDatabase::listProgress()
     std::vector<ProgressSession> sessions;
     while (query.next()) {
         const QByteArray text = query.value(0).toString().toUtf8();
-        const auto record = Record::parse(text.begin(), text.end(), nullptr, false);
+        const auto record = parseBoundedJson<Record>(
+            std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
         if (auto session = progressSessionOf(record))
             sessions.push_back(std::move(*session));
     }

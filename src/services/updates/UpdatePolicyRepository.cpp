@@ -1,5 +1,6 @@
 #include "updates/UpdatePolicyRepository.h"
 
+#include "json/BoundedJson.h"
 #include "storage/KeyValueStore.h"
 
 #include <nlohmann/json.hpp>
@@ -16,7 +17,7 @@ UpdatePolicy UpdatePolicyRepository::load() const
     const auto text = m_store->get(QString::fromLatin1(kStorageKey));
     if (!text)
         return kDefaultUpdatePolicy;
-    const auto json = nlohmann::json::parse(text->toStdString(), nullptr, false);
+    const auto json = parseBoundedJson(text->toStdString());
     if (json.is_discarded() || !json.is_string())
         return kDefaultUpdatePolicy;
     return parseUpdatePolicy(json.get<std::string>());

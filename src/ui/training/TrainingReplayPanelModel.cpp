@@ -1,6 +1,7 @@
 #include "TrainingReplayPanelModel.h"
 
 #include "GameRegistryHandle.h"
+#include "json/BoundedJson.h"
 #include "replay/ReplaySanitizer.h"
 #include "scene/training/ReplayView.h"
 #include "training/TrainingFormat.h"
@@ -31,7 +32,8 @@ nlohmann::ordered_json toJson(const QVariant& value)
     if (!document.isObject())
         return nullptr;
     const QByteArray bytes = document.toJson(QJsonDocument::Compact);
-    auto json = nlohmann::ordered_json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    auto json = parseBoundedJson<nlohmann::ordered_json>(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     return json.is_discarded() ? nlohmann::ordered_json() : json;
 }
 

@@ -113,27 +113,34 @@ TEST_F(ReplayRenderToolTest, MalformedReplayStillRendersTheEmptyField)
     EXPECT_TRUE(QImage(out).size() == QSize(960, 600));
 }
 
-TEST_F(ReplayRenderToolTest, DeeplyNestedFieldsOfARecordStillRender)
+TEST_F(ReplayRenderToolTest, DeeplyNestedRecordsAreRefusedWithAClearMessage)
 {
-    // A recursive copy of such a value overflows the stack; 500,000 levels fit in 1 MB (100,000 already
-    // crash the tool, whose stack is used more deeply than a test's).
-    constexpr int kLevels = 500000;
-    std::string deepRecords;
-    for (int i = 0; i < kLevels; ++i)
-        deepRecords += "{\"a\":";
-    deepRecords.append("1").append(std::string(kLevels, '}'));
-    const std::string deepLists = std::string(kLevels, '[') + std::string(kLevels, ']');
+    // Parsing, copying and freeing recurse once per level: 100,000 levels in a small file once crashed
+    // the tool. Nesting up to the limit still renders.
+    const auto nested = [](int levels) {
+        std::string records;
+        for (int i = 0; i < levels; ++i)
+            records += "{\"a\":";
+        return records.append("1").append(std::string(static_cast<std::size_t>(levels), '}'));
+    };
     const std::string fixture = loadTargetReachRecord().dump();
     const std::string body = fixture.substr(1, fixture.size() - 2);
     const QString out = m_dir.filePath("deep.png");
     // A repeated field replaces the fixture's value of that name.
+    const auto recordWith = [&body](const char* field, const std::string& value) {
+        return std::string("{").append(body).append(",\"").append(field).append("\":").append(value).append(
+            "}");
+    };
     for (const char* field : {"gameConfig", "result", "device"}) {
-        for (const std::string& deep : {deepRecords, deepLists}) {
-            std::string record("{");
-            record.append(body).append(",\"").append(field).append("\":").append(deep).append("}");
-            EXPECT_EQ(run({"render", write("deep.json", record), "--mode", "trajectory", "--out", out}), 0)
-                << field << ": " << m_err.str();
+        for (const std::string& deep :
+            {nested(100000), std::string(100000, '[') + std::string(100000, ']')}) {
+            EXPECT_EQ(run({"render", write("deep.json", recordWith(field, deep)), "--out", out}), 1) << field;
+            EXPECT_NE(m_err.str().find("嵌套超过 64 层"), std::string::npos) << m_err.str();
         }
+        EXPECT_EQ(run({"render", write("deep.json", recordWith(field, nested(40))), "--mode", "trajectory",
+                      "--out", out}),
+            0)
+            << field << ": " << m_err.str();
     }
     EXPECT_EQ(QImage(out).size(), QSize(960, 600));
 }

@@ -1,6 +1,6 @@
 #include "records/ReportPayload.h"
 
-#include "records/JsonDepth.h"
+#include "json/BoundedJson.h"
 #include "records/ReportQueueFormat.h"
 
 #include <gtest/gtest.h>
@@ -79,10 +79,10 @@ TEST(ReportQueueFormatTest, ReadsOnlyListsAndTreatsEverythingElseAsEmpty)
 TEST(ReportQueueFormatTest, DeeplyNestedTextReadsAsEmptyInsteadOfRecursing)
 {
     const std::string deep = "[" + std::string(100000, '[') + std::string(100000, ']') + "]";
-    EXPECT_GT(jsonNestingDepth(deep), kMaxStoredJsonDepth);
+    EXPECT_GT(jsonNestingDepth(deep), kMaxJsonDepth);
     EXPECT_TRUE(readReportQueue(deep).empty());
     const std::string shallow
-        = "[" + std::string(kMaxStoredJsonDepth - 1, '[') + std::string(kMaxStoredJsonDepth - 1, ']') + "]";
+        = "[" + std::string(kMaxJsonDepth - 1, '[') + std::string(kMaxJsonDepth - 1, ']') + "]";
     EXPECT_EQ(readReportQueue(shallow).size(), 1U);
 }
 

@@ -1,4 +1,4 @@
-#include "records/JsonDepth.h"
+#include "json/BoundedJson.h"
 
 #include <algorithm>
 
