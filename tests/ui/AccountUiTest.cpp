@@ -279,6 +279,26 @@ TEST_F(AccountUiTest, WithoutAKeychainThePageSaysTheSessionEndsWithThisRun)
         QStringLiteral("本机未提供系统钥匙串，登录状态仅在本次运行中保留。"));
 }
 
+TEST_F(AccountUiTest, AKeychainThatRefusesTheWriteCountsAsNoneUntilALaterLoginIsKept)
+{
+    // A keyring without a default collection answers reads and refuses every write.
+    keychain->writable = false;
+    start(QStringLiteral("/auth/login"));
+    server.enqueue(ScriptedResponse::json(200, kSession));
+    app->ui().shell().login()->submit(QStringLiteral("13800138000"), QStringLiteral("secret-1"));
+    ASSERT_TRUE(waitFor([this] { return path() == QStringLiteral("/mine") && mine().loggedIn(); }));
+    ASSERT_TRUE(waitFor([this] { return app->isShown(QStringLiteral("mineKeychainNote")); }));
+    EXPECT_EQ(app->text(QStringLiteral("mineKeychainNote")),
+        QStringLiteral("本机未提供系统钥匙串，登录状态仅在本次运行中保留。"));
+    EXPECT_TRUE(keychain->accessToken.isEmpty());
+
+    // The next login tries the keychain again; once it keeps the tokens the note goes.
+    keychain->writable = true;
+    app->services().tokens().save(QStringLiteral("acc-2"), QStringLiteral("ref-2"));
+    ASSERT_TRUE(waitFor([this] { return !app->isShown(QStringLiteral("mineKeychainNote")); }));
+    EXPECT_EQ(keychain->accessToken, QStringLiteral("acc-2"));
+}
+
 TEST_F(AccountUiTest, TheLoginPageWorksFromTheKeyboardAndTheAccessibilityTree)
 {
     start(QStringLiteral("/auth/login"));

@@ -78,10 +78,10 @@ QCoro::Task<SecretStore::Loaded> KeychainSecretStore::load()
     co_return loaded;
 }
 
-void KeychainSecretStore::store(QString accessToken, QString refreshToken)
+void KeychainSecretStore::store(QString accessToken, QString refreshToken, StoreDone done)
 {
     // Only the latest pair matters: a write still waiting is replaced, not queued behind.
-    m_pendingWrite = std::pair {std::move(accessToken), std::move(refreshToken)};
+    m_pendingWrite = PendingWrite {std::move(accessToken), std::move(refreshToken), std::move(done)};
     if (!m_writing)
         startDetached(this, &KeychainSecretStore::drainWrites);
 }
@@ -90,11 +90,17 @@ QCoro::Task<> KeychainSecretStore::drainWrites(QPointer<KeychainSecretStore> sel
 {
     self->m_writing = true;
     while (self && self->m_pendingWrite) {
-        const auto [access, refresh] = *std::exchange(self->m_pendingWrite, std::nullopt);
-        co_await self->write(QString::fromLatin1(TokenStorage::kAccessTokenKey), access);
+        const PendingWrite pending = *std::exchange(self->m_pendingWrite, std::nullopt);
+        bool kept
+            = co_await self->write(QString::fromLatin1(TokenStorage::kAccessTokenKey), pending.accessToken);
         if (!self)
             co_return;
-        co_await self->write(QString::fromLatin1(TokenStorage::kRefreshTokenKey), refresh);
+        kept = co_await self->write(QString::fromLatin1(TokenStorage::kRefreshTokenKey), pending.refreshToken)
+            && kept;
+        if (!self)
+            co_return;
+        if (pending.done)
+            pending.done(kept);
     }
     if (self)
         self->m_writing = false;
@@ -118,7 +124,7 @@ QCoro::Task<std::optional<KeychainSecretStore::JobResult>> KeychainSecretStore::
     co_return result;
 }
 
-QCoro::Task<> KeychainSecretStore::write(QString key, QString value)
+QCoro::Task<bool> KeychainSecretStore::write(QString key, QString value)
 {
     QKeychain::Job* job = nullptr;
     if (value.isEmpty()) {
@@ -131,10 +137,15 @@ QCoro::Task<> KeychainSecretStore::write(QString key, QString value)
     }
     job->setKey(key);
     const auto result = co_await run(job);
-    if (!result)
+    if (!result) {
         qCWarning(lcKeychain) << "[auth] 写入系统钥匙串超时：" << key;
-    else if (result->error != QKeychain::NoError && result->error != QKeychain::EntryNotFound)
+        co_return false;
+    }
+    if (result->error != QKeychain::NoError && result->error != QKeychain::EntryNotFound) {
         qCWarning(lcKeychain) << "[auth] 写入系统钥匙串失败：" << key << result->errorText;
+        co_return false;
+    }
+    co_return true;
 }
 
 QCoro::Task<std::optional<KeychainSecretStore::JobResult>> KeychainSecretStore::run(QKeychain::Job* job)

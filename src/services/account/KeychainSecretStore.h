@@ -34,7 +34,7 @@ public:
     KeychainSecretStore(QString service, Delay& delay, QObject* parent = nullptr);
 
     QCoro::Task<Loaded> load() override;
-    void store(QString accessToken, QString refreshToken) override;
+    void store(QString accessToken, QString refreshToken, StoreDone done) override;
 
     /// The keychain service of the data directory.
     static QString serviceFor(const QString& dataDirectory);
@@ -46,13 +46,19 @@ private:
 
     QCoro::Task<std::optional<JobResult>> run(QKeychain::Job* job);
     QCoro::Task<std::optional<JobResult>> read(QString key);
-    QCoro::Task<> write(QString key, QString value);
+    /// True when the keychain kept the value (or had nothing to remove).
+    QCoro::Task<bool> write(QString key, QString value);
     QCoro::Task<> drainWrites(QPointer<KeychainSecretStore> self);
     QCoro::Task<> expire(QPointer<KeychainSecretStore> self, std::shared_ptr<JobWait> wait);
 
     QString m_service;
     Delay& m_delay;
-    std::optional<std::pair<QString, QString>> m_pendingWrite;
+    struct PendingWrite {
+        QString accessToken;
+        QString refreshToken;
+        StoreDone done;
+    };
+    std::optional<PendingWrite> m_pendingWrite;
     bool m_writing = false;
 };
 

@@ -17,13 +17,16 @@ QCoro::Task<SecretStore::Loaded> MemorySecretStore::load()
     co_return Loaded {true, contents->accessToken, contents->refreshToken};
 }
 
-void MemorySecretStore::store(QString accessToken, QString refreshToken)
+void MemorySecretStore::store(QString accessToken, QString refreshToken, StoreDone done)
 {
     ++m_contents->stores;
-    if (!m_contents->available)
-        return;
-    m_contents->accessToken = std::move(accessToken);
-    m_contents->refreshToken = std::move(refreshToken);
+    const bool kept = m_contents->available && m_contents->writable;
+    if (kept) {
+        m_contents->accessToken = std::move(accessToken);
+        m_contents->refreshToken = std::move(refreshToken);
+    }
+    if (done)
+        done(kept);
 }
 
 } // namespace corvanta

@@ -12,6 +12,8 @@ class MemorySecretStore final : public SecretStore {
 public:
     struct Contents {
         bool available = true;
+        /// False: reads answer, every write fails (a keyring without a default collection).
+        bool writable = true;
         QString accessToken;
         QString refreshToken;
         int stores = 0;
@@ -20,7 +22,7 @@ public:
     explicit MemorySecretStore(std::shared_ptr<Contents> contents = std::make_shared<Contents>());
 
     QCoro::Task<Loaded> load() override;
-    void store(QString accessToken, QString refreshToken) override;
+    void store(QString accessToken, QString refreshToken, StoreDone done) override;
 
     [[nodiscard]] const std::shared_ptr<Contents>& contents() const { return m_contents; }
 

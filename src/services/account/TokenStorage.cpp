@@ -16,10 +16,8 @@ QCoro::Task<> TokenStorage::load()
 {
     const auto changesBefore = m_changes;
     const auto loaded = co_await m_store->load();
-    if (loaded.available == m_sessionOnly) {
-        m_sessionOnly = !loaded.available;
-        emit sessionOnlyChanged();
-    }
+    m_keychainAnswers = loaded.available;
+    setSessionOnly(!loaded.available);
     if (m_changes != changesBefore)
         co_return;
     m_accessToken = loaded.accessToken;
@@ -50,8 +48,22 @@ void TokenStorage::replace(const QString& accessToken, const QString& refreshTok
     ++m_changes;
     m_accessToken = accessToken;
     m_refreshToken = refreshToken;
-    if (!m_sessionOnly)
-        m_store->store(accessToken, refreshToken);
+    if (!m_keychainAnswers)
+        return;
+    // Only the outcome of the latest change tells whether the session outlives this run.
+    const auto change = m_changes;
+    m_store->store(accessToken, refreshToken, [self = QPointer<TokenStorage>(this), change](bool kept) {
+        if (self && self->m_changes == change)
+            self->setSessionOnly(!kept);
+    });
+}
+
+void TokenStorage::setSessionOnly(bool sessionOnly)
+{
+    if (sessionOnly == m_sessionOnly)
+        return;
+    m_sessionOnly = sessionOnly;
+    emit sessionOnlyChanged();
 }
 
 } // namespace corvanta

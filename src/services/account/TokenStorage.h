@@ -3,6 +3,7 @@
 #include "account/SecretStore.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -33,7 +34,8 @@ public:
     /// Both tokens become empty, here and in the secret store.
     void clear();
 
-    /// True when no keychain keeps the tokens: the session ends with this run.
+    /// True when no keychain keeps the tokens: the session ends with this run. A keychain that answers
+    /// reads but refused the last write counts as none until a later write (the next login) succeeds.
     [[nodiscard]] bool sessionOnly() const { return m_sessionOnly; }
 
 signals:
@@ -41,11 +43,14 @@ signals:
 
 private:
     void replace(const QString& accessToken, const QString& refreshToken);
+    void setSessionOnly(bool sessionOnly);
 
     std::unique_ptr<SecretStore> m_store;
     QString m_accessToken;
     QString m_refreshToken;
     bool m_sessionOnly = false;
+    // False once load() found no keychain at all: nothing is written then.
+    bool m_keychainAnswers = true;
     std::uint64_t m_changes = 0;
 };
 

@@ -63,6 +63,7 @@ protected:
 
 using KeychainTest = KeychainFixture;
 using NoKeychainTest = KeychainFixture;
+using NoDefaultCollectionTest = KeychainFixture;
 
 TEST_F(KeychainTest, TokensSurviveARestartInTheKeychainOnly)
 {
@@ -125,6 +126,18 @@ TEST_F(NoKeychainTest, WithoutAKeychainTheSessionLastsForThisRunOnly)
     EXPECT_TRUE(storage->read(QStringLiteral("corvanta.other")).isEmpty());
     storage->clear();
     EXPECT_TRUE(storage->read(kAccess).isEmpty());
+}
+
+TEST_F(NoDefaultCollectionTest, ARefusedWriteMakesTheSessionLastForThisRunOnly)
+{
+    auto storage = storageFor(KeychainSecretStore::serviceFor(QStringLiteral("/tmp/corvanta-no-collection")));
+    load(*storage);
+    // The keychain answers reads, so nothing says yet that it cannot keep a session.
+    EXPECT_FALSE(storage->sessionOnly());
+    storage->save(QStringLiteral("a"), QStringLiteral("r"));
+    ASSERT_TRUE(QTest::qWaitFor([&storage] { return storage->sessionOnly(); }, 10000));
+    EXPECT_EQ(storage->read(kAccess), QStringLiteral("a"));
+    EXPECT_EQ(storage->read(kRefresh), QStringLiteral("r"));
 }
 
 } // namespace
