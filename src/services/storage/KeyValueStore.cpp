@@ -184,9 +184,16 @@ KeyValueStore::Layout KeyValueStore::layout()
         else
             other = true;
     }
-    if (!any)
-        return Layout::Missing;
-    return key && value && !other ? Layout::Own : Layout::Foreign;
+    if (any)
+        return key && value && !other ? Layout::Own : Layout::Foreign;
+    // No table of ours: only an empty database is ours to set up; one with tables belongs to another
+    // program.
+    if (const std::optional<QSqlError> error
+        = run(query, QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+        qCWarning(lcStorage) << "[storage] cannot read" << m_filePath << error->text();
+        return isBusy(*error) ? Layout::Busy : Layout::Unreadable;
+    }
+    return query.next() && query.value(0).toInt() == 0 ? Layout::Missing : Layout::Foreign;
 }
 
 KeyValueStore::Outcome KeyValueStore::write(const QString& key, const std::optional<QString>& value)

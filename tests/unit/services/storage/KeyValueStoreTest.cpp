@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace corvanta {
 namespace {
 
@@ -158,29 +160,38 @@ TEST_F(KeyValueStoreTest, WriteLockOfAnotherProcessNeitherLosesNorBlocksValues)
     EXPECT_EQ(fresh.get("kept"), std::nullopt);
 }
 
-TEST_F(KeyValueStoreTest, ForeignTableLayoutIsLeftUntouched)
+TEST_F(KeyValueStoreTest, AnotherProgramsDatabaseIsLeftUntouched)
 {
     const QString file = QDir(m_dir.path()).filePath("local-storage.sqlite");
-    {
-        RawConnection other(file);
-        other.exec("CREATE TABLE kv (key TEXT, value TEXT)");
-        other.exec("INSERT INTO kv VALUES ('k', 'theirs')");
+    const std::vector<std::vector<const char*>> foreignFiles {
+        {"CREATE TABLE kv (key TEXT, value TEXT)", "INSERT INTO kv VALUES ('k', 'theirs')"},
+        {"CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT)",
+            "INSERT INTO notes VALUES (1, 'Dienstag')"},
+    };
+    for (const auto& statements : foreignFiles) {
+        SCOPED_TRACE(statements.front());
+        QFile::remove(file);
+        {
+            RawConnection other(file);
+            for (const char* statement : statements)
+                other.exec(statement);
+        }
+        const QByteArray before = [&] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        {
+            KeyValueStore store(m_dir.path());
+            store.set("k", "ours");
+            EXPECT_EQ(store.get("k"), QString("ours")) << "kept in memory for this run";
+            store.set("k2", "v");
+            EXPECT_EQ(store.get("k2"), QString("v"));
+        }
+        QFile after(file);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), before);
+        EXPECT_FALSE(QFile::exists(file + "-wal"));
     }
-    const QByteArray before = [&] {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }();
-    {
-        KeyValueStore store(m_dir.path());
-        store.set("k", "ours");
-        EXPECT_EQ(store.get("k"), QString("ours")) << "kept in memory for this run";
-        store.set("k2", "v");
-        EXPECT_EQ(store.get("k2"), QString("v"));
-    }
-    QFile after(file);
-    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
-    EXPECT_EQ(after.readAll(), before);
-    EXPECT_FALSE(QFile::exists(file + "-wal"));
 }
 
 #ifdef __linux__
