@@ -10,6 +10,7 @@
 #include <QLoggingCategory>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 #include <QVariant>
 
 #include <atomic>
@@ -36,13 +37,28 @@ QString nextConnectionName()
 }
 
 /// The host's own text for a failure, or `fallback` when it has none.
+// The user reads the message in Chinese; SQLite's own English words go to the log.
 QString hostMessage(const QSqlError& error, const char* fallback)
 {
-    if (!error.databaseText().isEmpty())
-        return error.databaseText();
-    if (!error.driverText().isEmpty())
-        return error.driverText();
+    if (error.isValid())
+        qCWarning(lcRecords).noquote() << "[records]" << fallback << error.text();
     return QString::fromUtf8(fallback);
+}
+
+// SQLITE_READONLY and SQLITE_CANTOPEN, in any of their extended forms: the file is there but this
+// process may not write beside it.
+bool cannotWriteThere(const QSqlError& error)
+{
+    bool ok = false;
+    const int primary = error.nativeErrorCode().toInt(&ok) & 0xff;
+    return ok && (primary == 8 || primary == 14);
+}
+
+// Reading a WAL database needs its "-shm" index next to it, which a folder nobody may write to cannot
+// hold; an immutable file is read without it. Only used where nobody can write anyway.
+QString immutableUri(const QString& path)
+{
+    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro&immutable=1");
 }
 
 Done failure(const QSqlError& error, const char* fallback)
@@ -130,18 +146,34 @@ Done RecordDatabase::open()
 
 Done RecordDatabase::openOnce()
 {
-    const bool readOnly = m_access == Access::ReadOnly;
-    if (readOnly && !QFileInfo::exists(m_filePath))
+    const bool exists = QFileInfo::exists(m_filePath);
+    if (m_access == Access::ReadOnly && !exists)
         return RecordFailure {QString::fromUtf8(record_messages::kOpenFailed)};
-    if (!readOnly)
+    if (m_access == Access::ReadWrite)
         QDir().mkpath(QFileInfo(m_filePath).absolutePath());
     m_database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    m_database.setDatabaseName(m_filePath);
+    Done opened = openWith(false);
+    // A database on a read-only mount or in a folder of another user is still shown, read as it is.
+    if (std::holds_alternative<RecordFailure>(opened) && exists && cannotWriteThere(m_openError)) {
+        qCWarning(lcRecords).noquote()
+            << "[records]" << m_filePath << "can only be read here; sessions of this run cannot be saved";
+        m_database.close();
+        m_access = Access::ReadOnly;
+        opened = openWith(true);
+    }
+    return opened;
+}
+
+Done RecordDatabase::openWith(bool immutable)
+{
+    const bool readOnly = m_access == Access::ReadOnly;
+    m_database.setDatabaseName(immutable ? immutableUri(m_filePath) : m_filePath);
     // The application and the history tool may use the file at the same moment: wait instead of failing.
-    m_database.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY")
-                                          : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    m_database.setConnectOptions(immutable ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI")
+            : readOnly                     ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY")
+                                           : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!m_database.open())
-        return failure(m_database.lastError(), record_messages::kOpenFailed);
+        return failure(m_openError = m_database.lastError(), record_messages::kOpenFailed);
     if (auto checked = checkLayout(); std::holds_alternative<RecordFailure>(checked))
         return checked;
     if (readOnly)
@@ -150,7 +182,7 @@ Done RecordDatabase::openOnce()
     // Only now that the file is known to be ours: switching the journal rewrites the file's header.
     if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL"))
         || !query.exec(QStringLiteral("PRAGMA synchronous=FULL")))
-        return failure(query.lastError(), record_messages::kOpenFailed);
+        return failure(m_openError = query.lastError(), record_messages::kOpenFailed);
     return RecordDone {};
 }
 
@@ -158,7 +190,7 @@ Done RecordDatabase::checkLayout()
 {
     QSqlQuery query(m_database);
     if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
-        return failure(query.lastError(), record_messages::kOpenFailed);
+        return failure(m_openError = query.lastError(), record_messages::kOpenFailed);
     const int version = query.value(0).toInt();
     if (version == 0) {
         if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !query.next())
@@ -212,6 +244,8 @@ Done RecordDatabase::write(const std::function<std::optional<QString>()>& reques
 {
     if (auto opened = open(); std::holds_alternative<RecordFailure>(opened))
         return opened;
+    if (m_access == Access::ReadOnly)
+        return RecordFailure {QString::fromUtf8(record_messages::kWriteFailed)};
     if (!m_database.transaction())
         return failure(m_database.lastError(), record_messages::kTransactionAborted);
     if (auto failed = requests()) {

@@ -5,6 +5,7 @@
 #include "records/RecordStoreError.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -66,6 +67,7 @@ public:
 
 private:
     RecordOutcome<RecordDone> openOnce();
+    RecordOutcome<RecordDone> openWith(bool immutable);
     RecordOutcome<RecordDone> checkLayout();
     RecordOutcome<RecordDone> createLayout();
     RecordOutcome<RecordDone> write(const std::function<std::optional<QString>()>& requests);
@@ -78,6 +80,8 @@ private:
     QString m_connectionName;
     QSqlDatabase m_database;
     std::optional<RecordOutcome<RecordDone>> m_opening;
+    // What SQLite said when opening failed, to tell a folder that cannot be written from other faults.
+    QSqlError m_openError;
 };
 
 } // namespace corvanta

@@ -137,7 +137,7 @@ TEST(HistoryToolTest, MissingOrForeignDatabaseExitsWithOne)
     file.close();
     const ToolRun foreign = history({"--data-dir", dir.path(), "export", "--format", "csv"});
     EXPECT_EQ(foreign.status, 1);
-    EXPECT_NE(foreign.err.find("file is not a database"), std::string::npos);
+    EXPECT_NE(foreign.err.find("无法打开训练历史数据库。"), std::string::npos) << foreign.err;
     EXPECT_EQ(history({"--data-dir", dir.path(), "export", "--format", "xml"}).status, 2);
 }
 

@@ -2,10 +2,12 @@
 
 #include "AwaitTask.h"
 #include "CrashRecord.h"
+#include "UnprivilegedFiles.h"
 #include "records/RecordDatabase.h"
 
 #include <QCoroTask>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -212,7 +214,7 @@ void writeBytes(const QString& file, const QByteArray& bytes)
 INSTANTIATE_TEST_SUITE_P(Files, ForeignDatabaseTest,
     ::testing::Values(
         ForeignFile {"text file", [](const QString& file) { writeBytes(file, QByteArray(8192, 'x')); },
-            "file is not a database"},
+            "无法打开训练历史数据库。"},
         ForeignFile {"other version",
             [](const QString& file) {
                 executeSql(file,
@@ -254,6 +256,38 @@ TEST(TrainingRecordStoreFailureTest, UnwritableLocationFailsWithTheHostMessage)
         EXPECT_FALSE(error.message().isEmpty());
     }
 }
+
+#ifdef __linux__
+TEST(RecordDatabaseReadOnlyTest, AFolderNobodyMayWriteToIsStillReadAndSavingSaysSoInChinese)
+{
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath(QString::fromLatin1(RecordDatabase::kFileName));
+    {
+        RecordDatabase database(file, RecordDatabase::Access::ReadWrite);
+        ASSERT_TRUE(std::holds_alternative<RecordDone>(database.saveAll({record("a", 1), record("b", 2)})));
+    }
+    // A read-only mount, or a backup in another user's folder: the WAL index cannot be made there.
+    const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+        | QFile::ReadOther | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), readOnly));
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+    {
+        const testing::UnprivilegedFiles unprivileged;
+        for (const auto access : {RecordDatabase::Access::ReadWrite, RecordDatabase::Access::ReadOnly}) {
+            RecordDatabase database(file, access);
+            const auto all = database.getAll();
+            ASSERT_TRUE(std::holds_alternative<std::vector<Json>>(all))
+                << std::get<RecordFailure>(all).message.toStdString();
+            EXPECT_EQ(std::get<std::vector<Json>>(all).size(), 2U);
+            const auto saved = database.save(record("c", 3));
+            ASSERT_TRUE(std::holds_alternative<RecordFailure>(saved));
+            EXPECT_EQ(std::get<RecordFailure>(saved).message, QStringLiteral("数据库写入失败。"));
+        }
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before);
+    QFile::setPermissions(dir.path(), readOnly | QFile::WriteOwner);
+}
+#endif
 
 } // namespace
 } // namespace corvanta

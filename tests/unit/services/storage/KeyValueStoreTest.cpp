@@ -1,16 +1,13 @@
 #include "storage/KeyValueStore.h"
 
+#include "UnprivilegedFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-
-#ifdef __linux__
-#include <sys/fsuid.h>
-#include <unistd.h>
-#endif
 
 #include <gtest/gtest.h>
 
@@ -195,21 +192,7 @@ TEST_F(KeyValueStoreTest, AnotherProgramsDatabaseIsLeftUntouched)
 }
 
 #ifdef __linux__
-/// Makes this thread's file access checks those of an ordinary user, so permissions bind a root test.
-class UnprivilegedFiles {
-public:
-    UnprivilegedFiles()
-        : m_previous(::setfsuid(::geteuid() == 0 ? kNobody : ::geteuid()))
-    {
-    }
-    ~UnprivilegedFiles() { ::setfsuid(static_cast<uid_t>(m_previous)); }
-    UnprivilegedFiles(const UnprivilegedFiles&) = delete;
-    UnprivilegedFiles& operator=(const UnprivilegedFiles&) = delete;
-
-private:
-    static constexpr uid_t kNobody = 65534;
-    int m_previous;
-};
+using testing::UnprivilegedFiles;
 
 TEST_F(KeyValueStoreTest, DatabaseInAReadOnlyDirectoryIsStillRead)
 {
