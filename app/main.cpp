@@ -7,6 +7,7 @@
 #include "storage/SingleInstanceGuard.h"
 #include "time/SystemTime.h"
 #include "updates/Minisign.h"
+#include "updates/ReleaseInfo.h"
 #include "updates/ReleaseManifest.h"
 #include "virtual/DemoRange.h"
 #include "virtual/LiveMotion.h"
@@ -86,8 +87,8 @@ CommandLine parseCommandLine(const QCoreApplication& app)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("科梵达 · 智能训练"));
-    parser.addHelpOption();
-    parser.addVersionOption();
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption demo(QStringLiteral("demo"),
         QStringLiteral(
             "Use a virtual QM-RT57 steered by the keyboard (arrow keys or WASD tilt while held, Shift for "
@@ -127,7 +128,22 @@ CommandLine parseCommandLine(const QCoreApplication& app)
         QStringLiteral("file"));
     parser.addOptions({demo, demoRange, demoAutoplay, dataDir, route, screenshot, apiBase, updateManifest,
         updatePublicKey, updateCaCertificates});
-    parser.process(app);
+    // Errors exit with 2, the status of a usage error in every program of the product.
+    if (!parser.parse(app.arguments())) {
+        std::fprintf(
+            stderr, "corvanta: %s\n\n%s", qPrintable(parser.errorText()), qPrintable(parser.helpText()));
+        std::exit(2);
+    }
+    if (parser.isSet(help)) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        std::exit(0);
+    }
+    if (parser.isSet(version)) {
+        std::printf("corvanta %s\n", corvanta::kProductVersion);
+        std::exit(0);
+    }
+    if (!parser.positionalArguments().isEmpty())
+        refuseOption(QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().front()));
     CommandLine options;
     options.demo = parser.isSet(demo);
     options.demoAutoplay = parser.isSet(demoAutoplay);
@@ -204,16 +220,22 @@ void reportFirstFrame(QQuickWindow& window)
 
 int main(int argc, char** argv)
 {
+    QCoreApplication::setApplicationName(QStringLiteral("Corvanta"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("com.corvanta.app"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(corvanta::kProductVersion));
+    CommandLine options;
+    {
+        // The command line is read before the window system is touched, so --help, --version and a
+        // mistyped option answer on a machine without a display too.
+        const QCoreApplication reader(argc, argv);
+        options = parseCommandLine(reader);
+    }
     QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("Corvanta"));
     // Lets Wayland compositors find the desktop entry, and with it the icon, for the window.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.corvanta.app"));
-    QGuiApplication::setOrganizationDomain(QStringLiteral("com.corvanta.app"));
-    QGuiApplication::setApplicationVersion(QStringLiteral("0.1.3"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("科梵达 · 智能训练"));
     // The controls are restyled from the theme, which the native styles do not allow.
     QQuickStyle::setStyle(QStringLiteral("Basic"));
-    const auto options = parseCommandLine(app);
 
     const auto dataDirectory = options.dataDirectory.isEmpty()
         ? corvanta::KeyValueStore::defaultDataDirectory()

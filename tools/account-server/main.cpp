@@ -2,6 +2,7 @@
 #include "HttpServer.h"
 #include "ServerOptions.h"
 #include "SqlAccountStore.h"
+#include "cli/StandardOptions.h"
 #include "time/SystemTime.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,11 @@ int main(int argc, char** argv)
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
 
+    if (!arguments.isEmpty()) {
+        if (const auto answered = answerStandardOption(
+                "corvanta-account-server", arguments.front().toStdString(), ServerOptions::kUsage, std::cout))
+            return *answered;
+    }
     QString problem;
     const std::optional<ServerOptions> options = ServerOptions::parse(arguments, problem);
     if (!options) {

@@ -1,6 +1,7 @@
 #include "HistoryTool.h"
 
 #include "SessionSeeder.h"
+#include "cli/StandardOptions.h"
 #include "games/BuiltinGames.h"
 #include "profile/MotionProfileRepository.h"
 #include "records/CompletedSessionSaver.h"
@@ -332,6 +333,11 @@ int report(RecordDatabase& database, const Request& request, std::ostream& out, 
 
 int HistoryTool::run(const QStringList& arguments, std::ostream& out, std::ostream& err)
 {
+    if (!arguments.isEmpty()) {
+        if (const auto answered
+            = answerStandardOption("corvanta-history", arguments.front().toStdString(), kUsage, out))
+            return *answered;
+    }
     std::string problem;
     const auto request = parse(arguments, problem);
     if (!request) {

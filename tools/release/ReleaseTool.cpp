@@ -1,6 +1,7 @@
 #include "ReleaseTool.h"
 
 #include "MinisignSigner.h"
+#include "cli/StandardOptions.h"
 #include "updates/ReleaseManifest.h"
 
 #include <QDateTime>
@@ -204,6 +205,11 @@ int manifest(const Arguments& arguments, std::ostream& out)
 
 int ReleaseTool::run(const QStringList& arguments, std::ostream& out, std::ostream& err)
 {
+    if (!arguments.isEmpty()) {
+        if (const auto answered
+            = answerStandardOption("corvanta-release", arguments.front().toStdString(), kUsage, out))
+            return *answered;
+    }
     std::string problem;
     const auto parsed = parse(arguments, problem);
     if (parsed && parsed->command == QStringLiteral("sign")) {

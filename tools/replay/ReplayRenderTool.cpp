@@ -1,5 +1,6 @@
 #include "ReplayRenderTool.h"
 
+#include "cli/StandardOptions.h"
 #include "games/BuiltinGames.h"
 #include "json/BoundedJson.h"
 #include "replay/ReplaySanitizer.h"
@@ -177,6 +178,11 @@ std::optional<std::string> render(const RenderRequest& request)
 
 int ReplayRenderTool::run(const QStringList& arguments, std::ostream& out, std::ostream& err)
 {
+    if (!arguments.isEmpty()) {
+        if (const auto answered
+            = answerStandardOption("corvanta-replay", arguments.front().toStdString(), kUsage, out))
+            return *answered;
+    }
     std::string problem;
     const std::optional<RenderRequest> request = parse(arguments, problem);
     if (!request) {

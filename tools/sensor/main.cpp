@@ -3,10 +3,12 @@
 #include "ScanCommand.h"
 #include "StreamCommand.h"
 #include "Subcommand.h"
+#include "cli/StandardOptions.h"
 
 #include <array>
 #include <exception>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,8 +38,11 @@ int main(int argc, char** argv)
     if (args.empty()) {
         return printUsage(std::cerr, 2);
     }
-    if (args.front() == "-h" || args.front() == "--help") {
-        return printUsage(std::cout, 0);
+    std::ostringstream usage;
+    printUsage(usage, 0);
+    if (const auto answered
+        = corvanta::answerStandardOption("corvanta-sensor", args.front(), usage.str(), std::cout)) {
+        return *answered;
     }
     for (const corvanta::Subcommand* command : kSubcommands) {
         if (command->name == args.front()) {
