@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace corvanta {
 
@@ -141,12 +144,29 @@ ReleaseManifest parseReleaseManifest(std::string_view text)
         throw ReleaseManifestError("更新清单超过允许的大小。");
     if (jsonNestingDepth(text) > kMaxManifestDepth)
         fail("清单", "嵌套过深");
+    // JSON lets a key repeat and the library keeps the last one: a signed manifest must say one thing
+    // only, so a repeated key refuses it.
+    std::vector<std::set<std::string>> keys;
+    bool repeated = false;
+    const Json::parser_callback_t watchKeys
+        = [&keys, &repeated](int, Json::parse_event_t event, Json& parsed) {
+              if (event == Json::parse_event_t::object_start)
+                  keys.emplace_back();
+              else if (event == Json::parse_event_t::object_end && !keys.empty())
+                  keys.pop_back();
+              else if (event == Json::parse_event_t::key && !keys.empty()
+                  && !keys.back().insert(parsed.get<std::string>()).second)
+                  repeated = true;
+              return true;
+          };
     Json json;
     try {
-        json = Json::parse(text);
+        json = Json::parse(text, watchKeys);
     } catch (const Json::exception&) {
         throw ReleaseManifestError("更新服务器未返回有效的 JSON 清单。");
     }
+    if (repeated)
+        fail("清单", "含有重复的字段");
     if (!json.is_object())
         fail("清单", "必须是对象");
     requireExactFields(json, "", {"schemaVersion", "channel", "version", "publishedAt", "notes", "packages"});

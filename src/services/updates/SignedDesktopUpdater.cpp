@@ -352,6 +352,11 @@ QCoro::Task<void> SignedDesktopUpdater::install()
     const int exitCode = co_await m_launcher->run(program, arguments);
     if (!self || generation != m_generation)
         fail(QString::fromUtf8(UpdateTransfer::kCancelledMessage));
+    // A refused or failed installation leaves nothing behind; a new attempt downloads and verifies again.
+    if (exitCode != 0) {
+        m_verifiedPackage.reset();
+        removeDownloads();
+    }
     // pkexec: 126 when the password dialog was dismissed, 127 when not authorised.
     if (exitCode == 126 && program == QStringLiteral("pkexec"))
         fail(QStringLiteral("已取消系统授权，更新未安装。"));

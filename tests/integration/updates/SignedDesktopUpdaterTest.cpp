@@ -292,6 +292,8 @@ TEST_F(SignedDesktopUpdaterTest, ReportsAnInstallerThatDidNotInstall)
         finish(startDownload());
         m_launcher->exitCode = entry.exitCode;
         EXPECT_EQ(failureOf(start(m_updater->install())), entry.message);
+        EXPECT_EQ(downloads(), QStringList()) << "the package is removed at once";
+        EXPECT_EQ(failureOf(start(m_updater->install())), QStringLiteral("请先下载并校验更新。"));
     }
 }
 

@@ -130,6 +130,10 @@ TEST(ReleaseManifestTest, RefusesTextThatIsNoManifestBeforeReadingIt)
         {"deep nesting", std::string(100000, '[') + std::string(100000, ']'),
             "更新清单格式无效：清单 嵌套过深。"},
         {"oversized", std::string(kMaxReleaseManifestBytes + 1, ' '), "更新清单超过允许的大小。"},
+        {"a repeated key", R"({"version": "0.1.4", "version": "9.9.9"})",
+            "更新清单格式无效：清单 含有重复的字段。"},
+        {"a repeated key inside a package", R"({"packages": {"linux-x86_64": {"size": 1, "size": 2}}})",
+            "更新清单格式无效：清单 含有重复的字段。"},
     };
     for (const auto& entry : cases) {
         try {
