@@ -107,6 +107,7 @@ void ApplicationServices::createUpdates(Options& options, Delay& delay, Clock& c
         updater.channel = std::move(*options.releaseChannel);
         updater.applicationVersion = QStringLiteral(CORVANTA_CLIENT_VERSION);
         updater.downloadDirectory = QDir(options.dataDirectory).filePath(QStringLiteral("updates"));
+        updater.acceptedManifests.emplace(*m_store);
         auto launcher = std::move(options.installerLauncher);
         if (!launcher)
             launcher = std::make_unique<ProcessInstallerLauncher>();

@@ -8,6 +8,7 @@ ReleaseChannel ReleaseChannel::builtIn()
     channel.manifestUrl = QUrl(QStringLiteral(CORVANTA_UPDATE_MANIFEST_URL));
     channel.name = QStringLiteral(CORVANTA_RELEASE_CHANNEL);
     channel.publicKey = QByteArrayLiteral(CORVANTA_RELEASE_PUBLIC_KEY);
+    channel.notBefore = QDateTime::fromString(QStringLiteral(CORVANTA_RELEASE_TIME), Qt::ISODate);
     return channel;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QSslCertificate>
 #include <QString>
@@ -18,6 +19,8 @@ struct ReleaseChannel {
     QByteArray publicKey;
     /// Certificates trusted besides the system's, for a channel served by a private authority.
     QList<QSslCertificate> extraCaCertificates;
+    /// A manifest published before this is stale: the running build's own release time (invalid: unknown).
+    QDateTime notBefore;
 
     /// The channel this build was configured with (manifest address and release key are build settings).
     static ReleaseChannel builtIn();

@@ -4,6 +4,7 @@
 #include "time/Delay.h"
 #include "updates/UpdateTransfer.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
@@ -168,6 +169,10 @@ QCoro::Task<std::optional<DesktopUpdateHandle>> SignedDesktopUpdater::check(std:
         fail(QStringLiteral("更新清单属于发布渠道“%1”，不是本应用的“%2”，已拒绝。")
                  .arg(text(release.manifest.channel), m_options.channel.name));
     }
+    checkPublicationTime(release.manifest);
+    if (m_options.acceptedManifests)
+        m_options.acceptedManifests->accept(
+            QDateTime::fromString(text(*release.manifest.publishedAt), Qt::ISODateWithMs));
     const auto package = release.manifest.packages.find(m_options.packagePlatform.toStdString());
     if (package == release.manifest.packages.end() || release.manifest.version <= *installed) {
         qCInfo(lcUpdater) << "[update] no newer release for" << m_options.packagePlatform << "than"
@@ -187,6 +192,29 @@ QCoro::Task<std::optional<DesktopUpdateHandle>> SignedDesktopUpdater::check(std:
     handle.body = notes.join(QLatin1Char('\n'));
     m_release = std::move(release);
     co_return handle;
+}
+
+void SignedDesktopUpdater::checkPublicationTime(const ReleaseManifest& manifest) const
+{
+    // Every signed manifest stays valid forever, so only its time tells an old one from the current one.
+    if (!manifest.publishedAt)
+        fail(QStringLiteral("更新清单缺少发布时间，已拒绝。"));
+    const auto published = QDateTime::fromString(text(*manifest.publishedAt), Qt::ISODateWithMs);
+    const auto shown = [](const QDateTime& time) {
+        return time.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm 'UTC'"));
+    };
+    if (!published.isValid())
+        fail(QStringLiteral("更新清单的发布时间无效，已拒绝。"));
+    if (m_options.channel.notBefore.isValid() && published < m_options.channel.notBefore) {
+        fail(QStringLiteral("更新清单的发布时间（%1）早于当前版本的发布时间（%2），可能来自过期的镜像，已拒绝。")
+                 .arg(shown(published), shown(m_options.channel.notBefore)));
+    }
+    if (!m_options.acceptedManifests)
+        return;
+    if (const auto newest = m_options.acceptedManifests->newest(); newest && published < *newest) {
+        fail(QStringLiteral("更新清单的发布时间（%1）早于此前已接受的清单（%2），可能来自过期的镜像，已拒绝。")
+                 .arg(shown(published), shown(*newest)));
+    }
 }
 
 QString SignedDesktopUpdater::packagePath(const QString& suffix) const

@@ -2,6 +2,7 @@
 
 #include "updates/DesktopUpdaterHost.h"
 #include "updates/InstallerLauncher.h"
+#include "updates/ManifestTimeRecord.h"
 #include "updates/Minisign.h"
 #include "updates/ReleaseChannel.h"
 #include "updates/ReleaseManifest.h"
@@ -40,6 +41,8 @@ public:
         /// "linux" or "windows" and the manifest's package key; the running build's by default.
         QString platform = defaultPlatform();
         QString packagePlatform = defaultPackagePlatform();
+        /// The newest manifest time accepted so far; without it only the channel's own bound applies.
+        std::optional<ManifestTimeRecord> acceptedManifests;
     };
 
     static QString defaultPlatform();
@@ -69,6 +72,8 @@ private:
     QCoro::Task<QByteArray> fetchSmall(
         QUrl url, std::size_t maxBytes, std::chrono::milliseconds timeout, const char* tooLargeMessage);
     [[nodiscard]] const MinisignPublicKey& releaseKey() const;
+    /// Refuses a manifest without a time or published before what this build or an earlier check knew.
+    void checkPublicationTime(const ReleaseManifest& manifest) const;
     [[nodiscard]] QString packagePath(const QString& suffix) const;
     void verifyPackage(const MinisignSignature& signature, MinisignHasher& hasher, const QString& path) const;
     /// Whether the stored package is still exactly what the release key signed.

@@ -1,6 +1,8 @@
 #include "UpdateChannelFixture.h"
+#include "storage/KeyValueStore.h"
 #include "updates/UpdateTransfer.h"
 
+#include <QDateTime>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -154,6 +156,53 @@ TEST_F(SignedDesktopUpdaterTest, RefusesManifestsItCannotTrust)
             << entry.name;
         expectNothingInstalled();
     }
+}
+
+TEST_F(SignedDesktopUpdaterTest, RefusesAManifestOlderThanTheBuildOrAnyAcceptedBefore)
+{
+    KeyValueStore store(m_dataDir.path());
+    const auto makeRemembering = [&](const char* notBefore = "2026-12-01T00:00:00Z") {
+        makeUpdater([&store, notBefore](SignedDesktopUpdater::Options& options) {
+            options.channel.notBefore = QDateTime::fromString(QString::fromLatin1(notBefore), Qt::ISODate);
+            options.acceptedManifests.emplace(store);
+        });
+    };
+
+    // A newer manifest is accepted and remembered, also by the next run's updater.
+    publish(manifestFor("0.1.4", "2026-12-13T10:00:00+08:00"));
+    makeRemembering();
+    ASSERT_TRUE(check());
+    EXPECT_EQ(ManifestTimeRecord(store).newest(),
+        QDateTime::fromString(QStringLiteral("2026-12-13T02:00:00Z"), Qt::ISODate));
+
+    const struct {
+        const char* name;
+        const char* publishedAt;
+        const char* notBefore;
+        QString message;
+    } cases[] = {
+        {"the same manifest again", "2026-12-13T02:00:00Z", "2026-12-01T00:00:00Z", {}},
+        {"a later one", "2026-12-14T00:00:00Z", "2026-12-01T00:00:00Z", {}},
+        {"one older than the last accepted", "2026-12-13T09:59:59Z", "2026-12-01T00:00:00Z",
+            QStringLiteral("更新清单的发布时间（2026-12-13 09:59 UTC）早于此前已接受的清单（2026-12-14 00:00 "
+                           "UTC），可能来自过期的镜像，已拒绝。")},
+        {"one older than this build", "2026-12-20T00:00:00Z", "2026-12-24T08:00:00+08:00",
+            QStringLiteral("更新清单的发布时间（2026-12-20 00:00 UTC）早于当前版本的发布时间（2026-12-24 00:00 "
+                           "UTC），可能来自过期的镜像，已拒绝。")},
+        {"one without a time", nullptr, "2026-12-01T00:00:00Z", QStringLiteral("更新清单缺少发布时间，已拒绝。")},
+        {"a leap second Qt cannot place", "2026-12-31T23:59:60Z", "2026-12-01T00:00:00Z",
+            QStringLiteral("更新清单的发布时间无效，已拒绝。")},
+    };
+    for (const auto& entry : cases) {
+        publish(manifestFor("0.1.4", entry.publishedAt));
+        makeRemembering(entry.notBefore);
+        EXPECT_EQ(checkFailure(), entry.message) << entry.name;
+        if (!entry.message.isEmpty())
+            expectNothingInstalled();
+    }
+    // A refused manifest never lowers what was remembered.
+    EXPECT_EQ(ManifestTimeRecord(store).newest(),
+        QDateTime::fromString(QStringLiteral("2026-12-14T00:00:00Z"), Qt::ISODate));
 }
 
 TEST_F(SignedDesktopUpdaterTest, RefusesChannelsItCannotReachSafely)

@@ -66,8 +66,10 @@ protected:
     [[nodiscard]] QUrl url(const QByteArray& path) const;
     void serve(const QByteArray& path, ScriptedResponse response);
     void serve(const QByteArray& path, const QByteArray& body);
-    /// A manifest for version `version` offering kPackagePath with the package's size and signature.
-    [[nodiscard]] QByteArray manifestFor(const char* version) const;
+    /// A manifest for version `version` offering kPackagePath with the package's size and signature,
+    /// published at `publishedAt` (no such field when null).
+    [[nodiscard]] QByteArray manifestFor(
+        const char* version, const char* publishedAt = "2026-12-13T10:00:00Z") const;
     /// Serves `manifest` with `signer`'s signature over `signedBytes` (the manifest itself by default).
     void publish(const QByteArray& manifest, const MinisignSigner* signer = nullptr,
         std::optional<QByteArray> signedBytes = std::nullopt);
