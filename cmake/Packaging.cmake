@@ -11,6 +11,10 @@
 include(GNUInstallDirs)
 
 set(CORVANTA_APP_ID com.corvanta.app)
+# The packages install under /usr; programs that find each other by path are built with these paths.
+set(CORVANTA_PACKAGE_PREFIX /usr)
+set(CORVANTA_INSTALL_UPDATE_HELPER
+    ${CORVANTA_PACKAGE_PREFIX}/${CMAKE_INSTALL_LIBEXECDIR}/corvanta/corvanta-install-update)
 set(CORVANTA_PACKAGE_MAINTAINER "Corvanta developers <packaging@corvanta.invalid>"
     CACHE STRING "Maintainer field of the Debian packages")
 
@@ -40,6 +44,17 @@ function(corvanta_install_program target)
     set_property(GLOBAL PROPERTY CORVANTA_PACKAGE_${target}_SUMMARY "${ARG_SUMMARY}")
     set_property(GLOBAL PROPERTY CORVANTA_PACKAGE_${target}_DEPENDS "${depends}")
     set_property(GLOBAL PROPERTY CORVANTA_PACKAGE_${target}_RECOMMENDS "${ARG_RECOMMENDS}")
+endfunction()
+
+# The root side of the desktop updater, in the application's package: the helper where the application
+# looks for it and the polkit action that lets pkexec run exactly that program.
+function(corvanta_install_update_helper target)
+    get_filename_component(directory ${CORVANTA_INSTALL_UPDATE_HELPER} DIRECTORY)
+    file(RELATIVE_PATH directory ${CORVANTA_PACKAGE_PREFIX} ${directory})
+    install(TARGETS ${target} RUNTIME DESTINATION ${directory} COMPONENT corvanta)
+    set(policy ${PROJECT_BINARY_DIR}/packaging/${CORVANTA_APP_ID}.install-update.policy)
+    configure_file(${PROJECT_SOURCE_DIR}/packaging/linux/${CORVANTA_APP_ID}.install-update.policy.in ${policy} @ONLY)
+    install(FILES ${policy} DESTINATION ${CMAKE_INSTALL_DATADIR}/polkit-1/actions COMPONENT corvanta)
 endfunction()
 
 # The desktop entry, the AppStream metainfo and the icon of the application, in its package. The PNG
@@ -98,7 +113,7 @@ macro(corvanta_configure_packages)
     set(CPACK_PACKAGE_VENDOR Corvanta)
     set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
     set(CPACK_PACKAGE_CONTACT "${CORVANTA_PACKAGE_MAINTAINER}")
-    set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+    set(CPACK_PACKAGING_INSTALL_PREFIX ${CORVANTA_PACKAGE_PREFIX})
     set(CPACK_STRIP_FILES ON)
     set(CPACK_DEB_COMPONENT_INSTALL ON)
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

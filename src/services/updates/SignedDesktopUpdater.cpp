@@ -24,6 +24,8 @@ constexpr const char* kPackagePrefix = "corvanta-app_";
 constexpr const char* kPartialSuffix = ".part";
 /// Packages signed in the legacy form are verified over their whole content in memory.
 constexpr std::int64_t kMaxLegacySignedBytes = 64 * 1024 * 1024;
+/// The install helper's status for a package its own check refused.
+constexpr int kHelperRefused = 65;
 
 [[noreturn]] void fail(const QString& message)
 {
@@ -77,6 +79,11 @@ QString SignedDesktopUpdater::defaultPlatform()
 QString SignedDesktopUpdater::defaultPackagePlatform()
 {
     return defaultPlatform() + QLatin1Char('-') + QSysInfo::buildCpuArchitecture();
+}
+
+QString SignedDesktopUpdater::defaultInstallHelper()
+{
+    return QStringLiteral(CORVANTA_INSTALL_UPDATE_HELPER);
 }
 
 SignedDesktopUpdater::SignedDesktopUpdater(
@@ -352,10 +359,10 @@ std::pair<QString, QStringList> SignedDesktopUpdater::installCommand(const QStri
         return {QStringLiteral("msiexec"),
             {QStringLiteral("/i"), QDir::toNativeSeparators(package), QStringLiteral("/passive")}};
     }
-    // apt resolves the package's dependencies, unlike dpkg -i; pkexec asks for the administrator's
-    // password. The path is absolute, so apt takes it as a file and not as a package name.
-    return {QStringLiteral("pkexec"),
-        {QStringLiteral("/usr/bin/apt-get"), QStringLiteral("install"), QStringLiteral("-y"), package}};
+    // The package waits in a directory the user's other programs can write to, so what this process
+    // verified proves nothing to root: the helper copies package and signature out of reach, verifies the
+    // copy against its own release key and installs that copy with apt.
+    return {QStringLiteral("pkexec"), {m_options.installHelper, package, package + QStringLiteral(".minisig")}};
 }
 
 QCoro::Task<void> SignedDesktopUpdater::install()
@@ -375,6 +382,15 @@ QCoro::Task<void> SignedDesktopUpdater::install()
         removeDownloads();
         fail(QStringLiteral("安装包在等待安装期间被改动，已拒绝安装。"));
     }
+    if (m_options.platform != QStringLiteral("windows")) {
+        QFile signature(package + QStringLiteral(".minisig"));
+        if (!signature.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || signature.write(QByteArray::fromStdString(m_release->package.signature)) < 0 || !signature.flush()) {
+            removeDownloads();
+            m_verifiedPackage.reset();
+            fail(QStringLiteral("无法保存安装包的签名：%1").arg(signature.errorString()));
+        }
+    }
     const auto [program, arguments] = installCommand(package);
     qCInfo(lcUpdater) << "[update] handing the verified package to" << program << arguments;
     const int exitCode = co_await m_launcher->run(program, arguments);
@@ -390,6 +406,8 @@ QCoro::Task<void> SignedDesktopUpdater::install()
         fail(QStringLiteral("已取消系统授权，更新未安装。"));
     if (exitCode == 127 && program == QStringLiteral("pkexec"))
         fail(QStringLiteral("没有获得安装更新所需的系统授权，更新未安装。"));
+    if (exitCode == kHelperRefused && program == QStringLiteral("pkexec"))
+        fail(QStringLiteral("安装包未通过系统一侧的签名校验，已拒绝安装。"));
     if (exitCode != 0)
         fail(QStringLiteral("系统安装器未能完成安装（退出码 %1），更新未安装。").arg(exitCode));
 }

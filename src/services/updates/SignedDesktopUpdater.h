@@ -24,7 +24,8 @@ class UpdateTransfer;
 /// The desktop updater: reads the channel manifest over HTTPS and accepts it only with a valid release
 /// signature over its exact bytes, offers only a strictly newer version, downloads the package into the
 /// data directory with its declared size enforced and its minisign signature verified before it counts
-/// as downloaded, and hands it to the system installer. Every failure removes what was downloaded.
+/// as downloaded, and hands it to the system installer (on Linux a root-side helper that verifies its own
+/// copy once more). Every failure removes what was downloaded.
 class SignedDesktopUpdater final : public QObject, public DesktopUpdaterHost {
     Q_OBJECT
 
@@ -41,12 +42,15 @@ public:
         /// "linux" or "windows" and the manifest's package key; the running build's by default.
         QString platform = defaultPlatform();
         QString packagePlatform = defaultPackagePlatform();
+        /// The root-side helper pkexec runs on Linux: it copies, verifies and installs the package itself.
+        QString installHelper = defaultInstallHelper();
         /// The newest manifest time accepted so far; without it only the channel's own bound applies.
         std::optional<ManifestTimeRecord> acceptedManifests;
     };
 
     static QString defaultPlatform();
     static QString defaultPackagePlatform();
+    static QString defaultInstallHelper();
 
     /// `delay` and `clock` must outlive the updater.
     SignedDesktopUpdater(Options options, Delay& delay, Clock& clock,

@@ -69,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, StandardOptionsTest,
         Program {"corvanta-replay", CORVANTA_REPLAY, "usage: corvanta-replay"},
         Program {"corvanta-history", CORVANTA_HISTORY, "usage: corvanta-history"},
         Program {"corvanta-release", CORVANTA_RELEASE, "usage: corvanta-release"},
-        Program {"corvanta-account-server", CORVANTA_ACCOUNT_SERVER, "usage: corvanta-account-server"}),
+        Program {"corvanta-account-server", CORVANTA_ACCOUNT_SERVER, "usage: corvanta-account-server"},
+        Program {"corvanta-install-update", CORVANTA_INSTALL_UPDATE, "Usage: corvanta-install-update"}),
     [](const ::testing::TestParamInfo<Program>& param) {
         std::string name = param.param.name;
         std::erase(name, '-');

@@ -74,10 +74,18 @@ TEST_F(SignedDesktopUpdaterTest, FindsDownloadsVerifiesAndHandsOverANewerSignedR
     ASSERT_EQ(m_launcher->calls.size(), 1U);
     const auto& call = m_launcher->calls.front();
     EXPECT_EQ(call.program, QStringLiteral("pkexec"));
+    const auto package = *m_updater->verifiedPackage();
     EXPECT_EQ(call.arguments,
-        (QStringList {QStringLiteral("/usr/bin/apt-get"), QStringLiteral("install"), QStringLiteral("-y"),
-            *m_updater->verifiedPackage()}));
+        (QStringList {QStringLiteral("/usr/libexec/corvanta/corvanta-install-update"), package,
+            package + QStringLiteral(".minisig")}));
     EXPECT_EQ(call.packageContent, m_package);
+    // The helper checks its own copy against the signature the manifest carried.
+    QFile signature(package + QStringLiteral(".minisig"));
+    ASSERT_TRUE(signature.open(QIODevice::ReadOnly));
+    EXPECT_EQ(signature.readAll().toStdString(),
+        nlohmann::json::parse(manifestFor("0.1.4").toStdString())["packages"][
+            SignedDesktopUpdater::defaultPackagePlatform().toStdString()]["signature"]
+            .get<std::string>());
 
     m_updater->close();
     EXPECT_EQ(downloads(), QStringList());
@@ -332,6 +340,7 @@ TEST_F(SignedDesktopUpdaterTest, ReportsAnInstallerThatDidNotInstall)
     } cases[] = {
         {126, QStringLiteral("已取消系统授权，更新未安装。")},
         {127, QStringLiteral("没有获得安装更新所需的系统授权，更新未安装。")},
+        {65, QStringLiteral("安装包未通过系统一侧的签名校验，已拒绝安装。")},
         {100, QStringLiteral("系统安装器未能完成安装（退出码 100），更新未安装。")},
     };
     publish(manifestFor("0.1.4"));

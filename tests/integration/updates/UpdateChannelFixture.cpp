@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace corvanta::testing {
 
 QByteArray updateFixture(const char* name)
@@ -16,7 +18,10 @@ QByteArray updateFixture(const char* name)
 
 QCoro::Task<int> RecordingLauncher::run(QString program, QStringList arguments)
 {
-    QFile package(arguments.isEmpty() ? QString() : arguments.last());
+    const auto named = std::find_if(arguments.begin(), arguments.end(), [](const QString& argument) {
+        return argument.endsWith(QStringLiteral(".deb")) || argument.endsWith(QStringLiteral(".msi"));
+    });
+    QFile package(named == arguments.end() ? QString() : *named);
     calls.push_back(
         {program, arguments, package.open(QIODevice::ReadOnly) ? package.readAll() : QByteArray()});
     co_return exitCode;
