@@ -40,10 +40,38 @@ function(corvanta_install_program target)
         list(APPEND depends "${CORVANTA_RUNTIME_${group}}")
     endforeach()
     list(JOIN depends ", " depends)
+    corvanta_install_man_page(${target} "${ARG_SUMMARY}")
     set_property(GLOBAL APPEND PROPERTY CORVANTA_PACKAGES ${target})
     set_property(GLOBAL PROPERTY CORVANTA_PACKAGE_${target}_SUMMARY "${ARG_SUMMARY}")
     set_property(GLOBAL PROPERTY CORVANTA_PACKAGE_${target}_DEPENDS "${depends}")
     set_property(GLOBAL PROPERTY CORVANTA_PACKAGE_${target}_RECOMMENDS "${ARG_RECOMMENDS}")
+endfunction()
+
+# The program's manual page, made by help2man from its --help and --version (so it never drifts from
+# them) and shipped in its package. The program runs by its bare name, so the page shows that name.
+find_program(CORVANTA_HELP2MAN help2man)
+function(corvanta_install_man_page target summary)
+    if(NOT CORVANTA_HELP2MAN)
+        message(WARNING "help2man not found: the packages carry no manual page for ${target}")
+        return()
+    endif()
+    set(page ${PROJECT_BINARY_DIR}/man/${target}.1)
+    add_custom_command(OUTPUT ${page}.gz
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+        COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 "PATH=$<TARGET_FILE_DIR:${target}>:$ENV{PATH}"
+            QT_QPA_PLATFORM=offscreen ${CORVANTA_HELP2MAN} --no-info --locale=C.UTF-8 --name ${summary} --output ${page} ${target}
+        COMMAND gzip -9nf ${page}
+        DEPENDS ${target}
+        COMMENT "Writing the manual page of ${target}"
+        VERBATIM)
+    add_custom_target(${target}_man ALL DEPENDS ${page}.gz)
+    install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ${target})
+    if(CORVANTA_BUILD_TESTS)
+        # A usage text out of the GNU form ("Usage: …", "  or:  …") leaves the page without a synopsis.
+        add_test(NAME packaging_man_page_${target} COMMAND sh -c
+            "zcat \"$1\" | grep -q '^\\.SH SYNOPSIS' && zcat \"$1\" | grep -q '^\\.SH DESCRIPTION'" sh ${page}.gz)
+        set_tests_properties(packaging_man_page_${target} PROPERTIES LABELS unit)
+    endif()
 endfunction()
 
 # The root side of the desktop updater, in the application's package: the helper where the application

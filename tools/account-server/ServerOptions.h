@@ -15,9 +15,10 @@ namespace corvanta::account {
 struct ServerOptions {
     static constexpr quint16 kDefaultPort = 8080;
     static constexpr const char* kUsage
-        = "usage: corvanta-account-server [--listen ADDRESS[:PORT]] [--port PORT] [--database URL]\n"
-          "                               [--data-dir DIR] [--access-token-ttl SECONDS]\n"
-          "                               [--refresh-token-ttl SECONDS]\n"
+        = "Usage: corvanta-account-server [OPTION]...\n"
+          "Serves the account API (registration, login, tokens, profile) on a loopback address.\n"
+          "\n"
+          "Options:\n"
           "  --listen             loopback address to listen on (default 127.0.0.1)\n"
           "  --port               TCP port (default 8080; 0 picks a free port and prints it)\n"
           "  --database           sqlite:PATH (default DIR/account-server.sqlite) or\n"

@@ -35,11 +35,13 @@ using Json = nlohmann::ordered_json;
 constexpr std::size_t kReportSessionRows = 10;
 
 constexpr const char* kUsage
-    = "usage: corvanta-history --data-dir DIR list\n"
-      "       corvanta-history --data-dir DIR show ID\n"
-      "       corvanta-history --data-dir DIR export --format json|csv [--game ID] [--out FILE]\n"
-      "       corvanta-history --data-dir DIR seed --count N [--days D] [--all-games]\n"
-      "       corvanta-history --data-dir DIR report --from YYYY-MM-DD --to YYYY-MM-DD --out FILE.pdf\n";
+    = "Usage: corvanta-history --data-dir DIR list\n"
+      "  or:  corvanta-history --data-dir DIR show ID\n"
+      "  or:  corvanta-history --data-dir DIR export --format json|csv [--game ID] [--out FILE]\n"
+      "  or:  corvanta-history --data-dir DIR seed --count N [--days D] [--all-games]\n"
+      "  or:  corvanta-history --data-dir DIR report --from YYYY-MM-DD --to YYYY-MM-DD --out FILE.pdf\n"
+      "Lists, shows and exports the training sessions stored in the data directory DIR, seeds it with\n"
+      "sample sessions, and writes a one-page PDF training report.\n";
 
 struct Request {
     QString dataDir;

@@ -133,7 +133,8 @@ void writeAll(int fd, const char* data, std::size_t size)
 }
 
 /// Reads up to `limit` bytes more than fit, so a file that grew after it was opened is noticed.
-template <typename Sink> std::int64_t readAll(int fd, std::int64_t limit, const std::string& what, Sink&& sink)
+template <typename Sink>
+std::int64_t readAll(int fd, std::int64_t limit, const std::string& what, Sink&& sink)
 {
     std::vector<char> buffer(kCopyBytes);
     std::int64_t total = 0;
@@ -168,8 +169,9 @@ void verify(const UpdateInstallation& settings, const MinisignSignature& signatu
         throw Failure("无法读取暂存的安装包：" + systemError());
     Descriptor guard(fd);
     QByteArray content;
-    readAll(fd, size, "暂存的安装包",
-        [&content](const char* data, std::size_t length) { content.append(data, static_cast<qsizetype>(length)); });
+    readAll(fd, size, "暂存的安装包", [&content](const char* data, std::size_t length) {
+        content.append(data, static_cast<qsizetype>(length));
+    });
     verifyMinisign(settings.releaseKey, signature, content);
 }
 
@@ -195,10 +197,13 @@ int runInstaller(const std::vector<std::string>& installer, const std::string& s
     if (!WIFEXITED(status))
         return UpdateInstallation::kExitFailure;
     const int code = WEXITSTATUS(status);
-    // The caller reads these as the helper's own answers and pkexec's; another failure must not look like one.
-    constexpr std::array reserved {UpdateInstallation::kExitUsage, UpdateInstallation::kExitRefused, 126, 127};
-    return std::find(reserved.begin(), reserved.end(), code) != reserved.end() ? UpdateInstallation::kExitFailure
-                                                                                : code;
+    // The caller reads these as the helper's own answers and pkexec's; another failure must not look like
+    // one.
+    constexpr std::array reserved {
+        UpdateInstallation::kExitUsage, UpdateInstallation::kExitRefused, 126, 127};
+    return std::find(reserved.begin(), reserved.end(), code) != reserved.end()
+        ? UpdateInstallation::kExitFailure
+        : code;
 }
 
 } // namespace
@@ -209,9 +214,10 @@ int UpdateInstallation::run(const std::string& package, const std::string& signa
         prepareStaging(stagingDirectory);
         const Descriptor signatureFile(openUserFile(signature, kMaxSignatureBytes, "签名文件"));
         QByteArray signatureText;
-        readAll(signatureFile.get(), kMaxSignatureBytes, "签名文件", [&](const char* data, std::size_t length) {
-            signatureText.append(data, static_cast<qsizetype>(length));
-        });
+        readAll(
+            signatureFile.get(), kMaxSignatureBytes, "签名文件", [&](const char* data, std::size_t length) {
+                signatureText.append(data, static_cast<qsizetype>(length));
+            });
         const auto parsed = parseMinisignSignature(signatureText);
 
         const Descriptor source(openUserFile(package, maxPackageBytes, "安装包"));
@@ -225,10 +231,11 @@ int UpdateInstallation::run(const std::string& package, const std::string& signa
         {
             const Descriptor target(stagedFd);
             // What is hashed is exactly what is written to the copy only root can change.
-            size = readAll(source.get(), maxPackageBytes, "安装包", [&](const char* data, std::size_t length) {
-                writeAll(target.get(), data, length);
-                hasher.update(QByteArrayView(data, static_cast<qsizetype>(length)));
-            });
+            size
+                = readAll(source.get(), maxPackageBytes, "安装包", [&](const char* data, std::size_t length) {
+                      writeAll(target.get(), data, length);
+                      hasher.update(QByteArrayView(data, static_cast<qsizetype>(length)));
+                  });
         }
         verify(*this, parsed, hasher, staged.path(), size);
         return runInstaller(installer, staged.path());

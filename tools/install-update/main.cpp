@@ -10,13 +10,14 @@
 
 namespace {
 
-constexpr std::string_view kUsage = "Usage: corvanta-install-update PACKAGE SIGNATURE\n"
-                                    "Copies a Corvanta update package and its minisign signature into a directory\n"
-                                    "only root can write, verifies the copy against the release key built into\n"
-                                    "this program and installs that copy with apt-get. The application runs it\n"
-                                    "through pkexec.\n"
-                                    "Exit status: 0 installed, 65 package refused, 1 or the installer's status on\n"
-                                    "failure, 2 usage error.\n";
+constexpr std::string_view kUsage
+    = "Usage: corvanta-install-update PACKAGE SIGNATURE\n"
+      "Copies a Corvanta update package and its minisign signature into a directory\n"
+      "only root can write, verifies the copy against the release key built into\n"
+      "this program and installs that copy with apt-get. The application runs it\n"
+      "through pkexec.\n"
+      "Exit status: 0 installed, 65 package refused, 1 or the installer's status on\n"
+      "failure, 2 usage error.\n";
 
 } // namespace
 
@@ -24,7 +25,8 @@ int main(int argc, char** argv)
 {
     using corvanta::UpdateInstallation;
     if (argc > 1) {
-        if (const auto answered = corvanta::answerStandardOption("corvanta-install-update", argv[1], kUsage, std::cout))
+        if (const auto answered
+            = corvanta::answerStandardOption("corvanta-install-update", argv[1], kUsage, std::cout))
             return *answered;
     }
     if (argc != 3 || std::string_view(argv[1]).starts_with('-')) {

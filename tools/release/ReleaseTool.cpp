@@ -18,11 +18,13 @@ namespace corvanta {
 namespace {
 
 constexpr const char* kUsage
-    = "usage: corvanta-release sign --secret-key KEY [--trusted-comment TEXT] [--legacy] [--out SIG] FILE\n"
-      "       corvanta-release manifest --version V --package FILE --url URL --out latest.json\n"
+    = "Usage: corvanta-release sign --secret-key KEY [--trusted-comment TEXT] [--legacy] [--out SIG] FILE\n"
+      "  or:  corvanta-release manifest --version V --package FILE --url URL --out latest.json\n"
       "                [--platform linux-x86_64|windows-x86_64] [--channel staging] [--notes-file FILE]\n"
       "                [--published-at DATETIME] [--package-signature SIG] [--secret-key KEY]\n"
-      "                [--public-key PUB]\n";
+      "                [--public-key PUB]\n"
+      "Signs release packages with a minisign key and writes the signed manifest of a release channel.\n"
+      "Exit status: 0 done, 1 failure, 2 usage error.\n";
 
 constexpr qint64 kMaxKeyFileBytes = 4096;
 constexpr qint64 kMaxNotesFileBytes = 1048576;

@@ -25,8 +25,10 @@ namespace {
 
 constexpr int kMaxSide = 8192;
 constexpr const char* kUsage
-    = "usage: corvanta-replay render RECORD.json [--time MS] [--mode dynamic|trajectory] [--size WxH] "
-      "--out FILE.png\n";
+    = "Usage: corvanta-replay render RECORD.json [--time MS] [--mode dynamic|trajectory] [--size WxH] "
+      "--out FILE.png\n"
+      "Renders the frame at --time milliseconds of a stored training session's replay (a record as\n"
+      "corvanta-history show prints it) to a PNG picture.\n";
 constexpr const char* kUnknownGame = "当前版本无法识别该游戏，暂不能播放历史轨迹。";
 constexpr const char* kNoPlayer = "当前游戏暂不支持历史回放。";
 constexpr const char* kNoReplay = "该训练记录创建于轨迹回放功能启用前，暂无训练轨迹数据。";

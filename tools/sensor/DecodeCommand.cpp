@@ -146,7 +146,7 @@ constexpr std::string_view kUsage = "decode [--calibrate-ms N] [--config FILE] [
 
 int usageError(std::ostream& err, const std::string& message)
 {
-    err << "corvanta-sensor decode: " << message << "\nusage: corvanta-sensor " << kUsage << '\n';
+    err << "corvanta-sensor decode: " << message << "\nUsage: corvanta-sensor " << kUsage << '\n';
     return kExitUsage;
 }
 
@@ -226,7 +226,7 @@ int runDecode(std::span<const std::string> args, std::istream& in, std::ostream&
         const std::string& arg = args[i];
         const bool hasValue = i + 1 < args.size();
         if (arg == "-h" || arg == "--help") {
-            out << "usage: corvanta-sensor " << kUsage << '\n';
+            out << "Usage: corvanta-sensor " << kUsage << '\n';
             return 0;
         }
         if (arg == "--calibrate-ms") {

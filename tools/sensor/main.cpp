@@ -23,10 +23,13 @@ const std::array kSubcommands {
 
 int printUsage(std::ostream& stream, int status)
 {
-    stream << "usage:\n";
+    const char* lead = "Usage: ";
     for (const corvanta::Subcommand* command : kSubcommands) {
-        stream << "  corvanta-sensor " << command->usage << '\n';
+        stream << lead << "corvanta-sensor " << command->usage << '\n';
+        lead = "  or:  ";
     }
+    stream << "Decodes captures of the QM-RT57 sensor's notifications, scans for sensors and streams the\n"
+              "frames of one, with the real Bluetooth adapter or the virtual sensor (--virtual).\n";
     return status;
 }
 

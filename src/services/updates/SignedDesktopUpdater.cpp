@@ -213,14 +213,16 @@ void SignedDesktopUpdater::checkPublicationTime(const ReleaseManifest& manifest)
     if (!published.isValid())
         fail(QStringLiteral("更新清单的发布时间无效，已拒绝。"));
     if (m_options.channel.notBefore.isValid() && published < m_options.channel.notBefore) {
-        fail(QStringLiteral("更新清单的发布时间（%1）早于当前版本的发布时间（%2），可能来自过期的镜像，已拒绝。")
+        fail(QStringLiteral(
+            "更新清单的发布时间（%1）早于当前版本的发布时间（%2），可能来自过期的镜像，已拒绝。")
                  .arg(shown(published), shown(m_options.channel.notBefore)));
     }
     if (!m_options.acceptedManifests)
         return;
     if (const auto newest = m_options.acceptedManifests->newest(); newest && published < *newest) {
-        fail(QStringLiteral("更新清单的发布时间（%1）早于此前已接受的清单（%2），可能来自过期的镜像，已拒绝。")
-                 .arg(shown(published), shown(*newest)));
+        fail(
+            QStringLiteral("更新清单的发布时间（%1）早于此前已接受的清单（%2），可能来自过期的镜像，已拒绝。")
+                .arg(shown(published), shown(*newest)));
     }
 }
 
@@ -362,7 +364,8 @@ std::pair<QString, QStringList> SignedDesktopUpdater::installCommand(const QStri
     // The package waits in a directory the user's other programs can write to, so what this process
     // verified proves nothing to root: the helper copies package and signature out of reach, verifies the
     // copy against its own release key and installs that copy with apt.
-    return {QStringLiteral("pkexec"), {m_options.installHelper, package, package + QStringLiteral(".minisig")}};
+    return {
+        QStringLiteral("pkexec"), {m_options.installHelper, package, package + QStringLiteral(".minisig")}};
 }
 
 QCoro::Task<void> SignedDesktopUpdater::install()
@@ -385,7 +388,8 @@ QCoro::Task<void> SignedDesktopUpdater::install()
     if (m_options.platform != QStringLiteral("windows")) {
         QFile signature(package + QStringLiteral(".minisig"));
         if (!signature.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            || signature.write(QByteArray::fromStdString(m_release->package.signature)) < 0 || !signature.flush()) {
+            || signature.write(QByteArray::fromStdString(m_release->package.signature)) < 0
+            || !signature.flush()) {
             removeDownloads();
             m_verifiedPackage.reset();
             fail(QStringLiteral("无法保存安装包的签名：%1").arg(signature.errorString()));

@@ -63,7 +63,7 @@ TEST(AccountServerProgram, RefusesUsageErrorsWithStatus2)
         process.start(kProgram, arguments);
         ASSERT_TRUE(spinUntil([&process] { return process.state() == QProcess::NotRunning; }, 30s));
         EXPECT_EQ(process.exitCode(), 2) << arguments.join(' ').toStdString();
-        EXPECT_TRUE(process.readAllStandardError().contains("usage:"));
+        EXPECT_TRUE(process.readAllStandardError().contains("Usage:"));
     }
 }
 

@@ -65,11 +65,11 @@ TEST_P(StandardOptionsTest, HelpVersionAndUnknownOptionsAnswerAlike)
 
 INSTANTIATE_TEST_SUITE_P(Programs, StandardOptionsTest,
     ::testing::Values(Program {"corvanta", CORVANTA_APP, "Usage: "},
-        Program {"corvanta-sensor", CORVANTA_SENSOR, "usage:"},
-        Program {"corvanta-replay", CORVANTA_REPLAY, "usage: corvanta-replay"},
-        Program {"corvanta-history", CORVANTA_HISTORY, "usage: corvanta-history"},
-        Program {"corvanta-release", CORVANTA_RELEASE, "usage: corvanta-release"},
-        Program {"corvanta-account-server", CORVANTA_ACCOUNT_SERVER, "usage: corvanta-account-server"},
+        Program {"corvanta-sensor", CORVANTA_SENSOR, "Usage: corvanta-sensor"},
+        Program {"corvanta-replay", CORVANTA_REPLAY, "Usage: corvanta-replay"},
+        Program {"corvanta-history", CORVANTA_HISTORY, "Usage: corvanta-history"},
+        Program {"corvanta-release", CORVANTA_RELEASE, "Usage: corvanta-release"},
+        Program {"corvanta-account-server", CORVANTA_ACCOUNT_SERVER, "Usage: corvanta-account-server"},
         Program {"corvanta-install-update", CORVANTA_INSTALL_UPDATE, "Usage: corvanta-install-update"}),
     [](const ::testing::TestParamInfo<Program>& param) {
         std::string name = param.param.name;

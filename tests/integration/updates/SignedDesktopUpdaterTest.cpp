@@ -83,8 +83,9 @@ TEST_F(SignedDesktopUpdaterTest, FindsDownloadsVerifiesAndHandsOverANewerSignedR
     QFile signature(package + QStringLiteral(".minisig"));
     ASSERT_TRUE(signature.open(QIODevice::ReadOnly));
     EXPECT_EQ(signature.readAll().toStdString(),
-        nlohmann::json::parse(manifestFor("0.1.4").toStdString())["packages"][
-            SignedDesktopUpdater::defaultPackagePlatform().toStdString()]["signature"]
+        nlohmann::json::parse(
+            manifestFor("0.1.4").toStdString())["packages"][SignedDesktopUpdater::defaultPackagePlatform()
+                                                                .toStdString()]["signature"]
             .get<std::string>());
 
     m_updater->close();
@@ -195,9 +196,11 @@ TEST_F(SignedDesktopUpdaterTest, RefusesAManifestOlderThanTheBuildOrAnyAcceptedB
             QStringLiteral("更新清单的发布时间（2026-12-13 09:59 UTC）早于此前已接受的清单（2026-12-14 00:00 "
                            "UTC），可能来自过期的镜像，已拒绝。")},
         {"one older than this build", "2026-12-20T00:00:00Z", "2026-12-24T08:00:00+08:00",
-            QStringLiteral("更新清单的发布时间（2026-12-20 00:00 UTC）早于当前版本的发布时间（2026-12-24 00:00 "
-                           "UTC），可能来自过期的镜像，已拒绝。")},
-        {"one without a time", nullptr, "2026-12-01T00:00:00Z", QStringLiteral("更新清单缺少发布时间，已拒绝。")},
+            QStringLiteral(
+                "更新清单的发布时间（2026-12-20 00:00 UTC）早于当前版本的发布时间（2026-12-24 00:00 "
+                "UTC），可能来自过期的镜像，已拒绝。")},
+        {"one without a time", nullptr, "2026-12-01T00:00:00Z",
+            QStringLiteral("更新清单缺少发布时间，已拒绝。")},
         {"a leap second Qt cannot place", "2026-12-31T23:59:60Z", "2026-12-01T00:00:00Z",
             QStringLiteral("更新清单的发布时间无效，已拒绝。")},
     };

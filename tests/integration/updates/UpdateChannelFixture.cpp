@@ -69,7 +69,8 @@ void UpdateChannelFixture::serve(const QByteArray& path, const QByteArray& body)
 QByteArray UpdateChannelFixture::manifestFor(const char* version, const char* publishedAt) const
 {
     nlohmann::ordered_json manifest {{"schemaVersion", 1}, {"channel", "staging"}, {"version", version},
-        {"publishedAt", publishedAt != nullptr ? nlohmann::ordered_json(publishedAt) : nullptr}, {"notes", {"更快地连接传感器", "修复了历史页面的排序"}},
+        {"publishedAt", publishedAt != nullptr ? nlohmann::ordered_json(publishedAt) : nullptr},
+        {"notes", {"更快地连接传感器", "修复了历史页面的排序"}},
         {"packages",
             {{SignedDesktopUpdater::defaultPackagePlatform().toStdString(),
                 {{"url", url(kPackagePath).toString().toStdString()}, {"size", m_package.size()},

@@ -1,6 +1,7 @@
+#include "UpdateInstallation.h"
+
 #include "MinisignSigner.h"
 #include "UpdateChannelFixture.h"
-#include "UpdateInstallation.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,9 +50,10 @@ protected:
         result.releaseKey = m_release->publicKey();
         result.maxPackageBytes = 1 << 20;
         // The user's own file is damaged while the installer runs: the staged copy must not care.
-        const auto script = QStringLiteral("echo tampered > '%1'; echo \"$1\" > '%2'; cp \"$1\" '%3'; exit %4")
-                                .arg(packagePath(), path("installer-argument"), path("installed"))
-                                .arg(installerExit);
+        const auto script
+            = QStringLiteral("echo tampered > '%1'; echo \"$1\" > '%2'; cp \"$1\" '%3'; exit %4")
+                  .arg(packagePath(), path("installer-argument"), path("installed"))
+                  .arg(installerExit);
         result.installer = {"/bin/sh", "-c", script.toStdString(), "sh"};
         return result;
     }
@@ -94,7 +96,8 @@ TEST_F(UpdateInstallationTest, InstallsItsOwnVerifiedCopyAndRemovesIt)
         QFile argument(path("installer-argument"));
         ASSERT_TRUE(argument.open(QIODevice::ReadOnly));
         const auto handed = QString::fromUtf8(argument.readAll()).trimmed();
-        EXPECT_TRUE(handed.startsWith(stagingPath() + QStringLiteral("/corvanta-update-"))) << handed.toStdString();
+        EXPECT_TRUE(handed.startsWith(stagingPath() + QStringLiteral("/corvanta-update-")))
+            << handed.toStdString();
         EXPECT_TRUE(handed.endsWith(QStringLiteral(".deb"))) << "apt takes only a .deb path as a file";
         EXPECT_EQ(staged(), QStringList());
     }
@@ -134,7 +137,8 @@ TEST_F(UpdateInstallationTest, RefusesAnythingButTheSignedPackageAsAPlainFile)
                 QDir().mkpath(packagePath());
             },
             "不是普通文件"},
-        {"package too large", [&] { write(packagePath(), QByteArray((1 << 20) + 1, 'x')); }, "超过允许的大小"},
+        {"package too large", [&] { write(packagePath(), QByteArray((1 << 20) + 1, 'x')); },
+            "超过允许的大小"},
         {"signature too large", [&] { write(signaturePath(), QByteArray(5000, 'x')); }, "超过允许的大小"},
     };
     for (const auto& entry : cases) {
@@ -171,8 +175,9 @@ TEST_F(UpdateInstallationTest, StopsWhenItsStagingDirectoryIsNotItsOwn)
         {"writable by others",
             [&] {
                 QDir().mkpath(stagingPath());
-                QFile::setPermissions(stagingPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                        | QFileDevice::ExeOwner | QFileDevice::WriteOther | QFileDevice::ExeOther);
+                QFile::setPermissions(stagingPath(),
+                    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                        | QFileDevice::WriteOther | QFileDevice::ExeOther);
             }},
     };
     for (const auto& entry : cases) {
@@ -181,7 +186,8 @@ TEST_F(UpdateInstallationTest, StopsWhenItsStagingDirectoryIsNotItsOwn)
         entry.arrange();
         const auto result = run(installation());
         EXPECT_EQ(result.status, UpdateInstallation::kExitFailure) << entry.name;
-        EXPECT_NE(result.err.find("不是本程序独占的目录"), std::string::npos) << entry.name << ": " << result.err;
+        EXPECT_NE(result.err.find("不是本程序独占的目录"), std::string::npos)
+            << entry.name << ": " << result.err;
         EXPECT_TRUE(installed().isEmpty()) << entry.name;
     }
 }

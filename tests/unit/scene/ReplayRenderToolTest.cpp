@@ -73,7 +73,7 @@ TEST_F(ReplayRenderToolTest, UsageErrorsExitWithTwo)
     };
     for (const QStringList& arguments : cases) {
         EXPECT_EQ(run(arguments), 2) << arguments.join(' ').toStdString();
-        EXPECT_NE(m_err.str().find("usage:"), std::string::npos);
+        EXPECT_NE(m_err.str().find("Usage:"), std::string::npos);
     }
     EXPECT_FALSE(QFile::exists(out));
 }

@@ -17,7 +17,7 @@ int runScan(std::span<const std::string> args)
 {
     const LiveOptions options = parseLiveOptions(args);
     if (!options.positional.empty()) {
-        std::cerr << "usage: corvanta-sensor " << kScanSubcommand.usage << '\n';
+        std::cerr << "Usage: corvanta-sensor " << kScanSubcommand.usage << '\n';
         return 2;
     }
     return runOnEventLoop([&options]() -> QCoro::Task<int> {

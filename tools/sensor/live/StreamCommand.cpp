@@ -40,7 +40,7 @@ int runStream(std::span<const std::string> args)
     }
     const LiveOptions options = parseLiveOptions(common);
     if (options.positional.size() > 1 || (options.positional.empty() && !options.useVirtual)) {
-        std::cerr << "usage: corvanta-sensor " << kStreamSubcommand.usage << '\n';
+        std::cerr << "Usage: corvanta-sensor " << kStreamSubcommand.usage << '\n';
         return 2;
     }
     const QString deviceId = options.positional.empty() ? QLatin1String(VirtualCentral::kDemoSensorId)
