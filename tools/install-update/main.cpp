@@ -39,7 +39,12 @@ int main(int argc, char** argv)
     }
     UpdateInstallation installation;
     installation.stagingDirectory = CORVANTA_UPDATE_STAGING_DIR;
-    installation.releaseKey = corvanta::parseMinisignPublicKey(CORVANTA_RELEASE_PUBLIC_KEY);
+    try {
+        installation.releaseKey = corvanta::parseMinisignPublicKey(CORVANTA_RELEASE_PUBLIC_KEY);
+    } catch (const corvanta::MinisignError& error) {
+        std::cerr << "corvanta-install-update: 内置的发布公钥无效：" << error.what() << '\n';
+        return UpdateInstallation::kExitFailure;
+    }
     installation.installer = {"/usr/bin/apt-get", "install", "-y"};
     installation.maxPackageBytes = corvanta::kMaxReleasePackageBytes;
     return installation.run(argv[1], argv[2], std::cerr);
