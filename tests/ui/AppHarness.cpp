@@ -109,6 +109,9 @@ AppHarness::AppHarness(Setup setup)
     options.apiBaseAddress = setup.apiBase.isEmpty() ? QStringLiteral("http://127.0.0.1:1") : setup.apiBase;
     options.secrets = std::make_unique<MemorySecretStore>(setup.keychain);
     options.updaterHost = std::move(setup.updaterHost);
+    auto sound = std::make_unique<RecordingSoundSink>();
+    m_sound = sound.get();
+    options.soundSink = std::move(sound);
     if (setup.autoplayRange) {
         options.demoRange = *setup.autoplayRange;
         options.demoAutoplay = true;

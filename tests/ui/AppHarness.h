@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ApplicationUi.h"
+#include "RecordingSoundSink.h"
 #include "SensorTransport.h"
 #include "account/MemorySecretStore.h"
 #include "app/ApplicationServices.h"
@@ -74,6 +75,8 @@ public:
     /// before the service does.
     [[nodiscard]] SensorTransport& transport() const { return *m_transport; }
     [[nodiscard]] VirtualTime& time() { return m_time; }
+    /// What the games would have sounded.
+    [[nodiscard]] RecordingSoundSink& sound() const { return *m_sound; }
 
     /// The visible item or QObject with this objectName, or nullptr.
     [[nodiscard]] QObject* find(const QString& objectName) const;
@@ -107,6 +110,7 @@ private:
     VirtualTime m_time;
     VirtualSensor* m_sensor = nullptr;
     SensorTransport* m_transport = nullptr;
+    RecordingSoundSink* m_sound = nullptr;
     std::unique_ptr<ApplicationServices> m_services;
     std::unique_ptr<ApplicationUi> m_ui;
     bool m_realTime = false;

@@ -4,6 +4,7 @@
 #include "DeveloperDebugViewModel.h"
 #include "connection/ConnectionWorkflow.h"
 #include "settings/SettingsFormat.h"
+#include "sound/SoundSettings.h"
 #include "virtual/VirtualSensor.h"
 
 #include <QSignalSpy>
@@ -115,7 +116,8 @@ TEST(SettingsUi, DisclaimerListsItsSectionsInOrderAndLeadsBackToMine)
 {
     AppHarness app({});
     app.start(QStringLiteral("/mine"));
-    ASSERT_TRUE(AccessibleDriver(app.window()).press(QStringLiteral("免责声明与隐私"), QAccessible::ListItem));
+    ASSERT_TRUE(
+        AccessibleDriver(app.window()).press(QStringLiteral("免责声明与隐私"), QAccessible::ListItem));
     app.advance(std::chrono::milliseconds {0});
     ASSERT_EQ(app.services().router().fullPath(), QStringLiteral("/mine/disclaimer"));
     EXPECT_EQ(app.text(QStringLiteral("pageEyebrow")), QStringLiteral("Disclaimer & Privacy"));
@@ -285,6 +287,28 @@ TEST(SettingsUi, LatencySelfTestStopsWhenTheSensorGoes)
     EXPECT_FALSE(diagnostics(app).latencyRunning());
     EXPECT_EQ(app.text(QStringLiteral("latencyResult")),
         QString::fromUtf8(DeveloperDebugViewModel::kLatencyCancelled));
+}
+
+TEST(SettingsUi, TheSoundCardSetsVolumeAndMuteThroughTheAccessibilityTreeAndKeepsThem)
+{
+    AppHarness app({});
+    app.start(QStringLiteral("/mine/settings"));
+    QAccessible::setActive(true);
+    AccessibleDriver driver(app.window());
+    EXPECT_TRUE(driver.has(QStringLiteral("声音")));
+    auto* slider = driver.find(QStringLiteral("音量"), QAccessible::Slider);
+    ASSERT_NE(slider, nullptr) << driver.describe().join(QLatin1Char('\n')).toStdString();
+    ASSERT_NE(slider->valueInterface(), nullptr);
+    EXPECT_EQ(slider->valueInterface()->currentValue().toInt(), 70);
+    slider->valueInterface()->setCurrentValue(40);
+    app.advance(0ms);
+    EXPECT_EQ(app.text(QStringLiteral("soundVolumeText")), QStringLiteral("40%"));
+
+    ASSERT_TRUE(driver.press(QStringLiteral("静音")));
+    app.advance(0ms);
+    EXPECT_FALSE(app.item(QStringLiteral("soundVolumeSlider"))->isEnabled())
+        << "the volume waits while the games are muted";
+    EXPECT_EQ(SoundSettingsRepository(app.services().store()).load(), (SoundSettings {0.4, true}));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 
@@ -369,6 +370,30 @@ TEST(TrainingUiRoutes, AnUnknownGameReturnsToTheListWithItsMessage)
     AccessibleDriver driver(app.window());
     EXPECT_TRUE(driver.has(QStringLiteral("该训练游戏不存在或尚未开放。")));
     EXPECT_FALSE(app.services().installGuard().reasons().contains(QStringLiteral("training")));
+}
+
+TEST_F(TrainingUi, TheSessionSoundsItsCountdownTargetsAndEndUnlessMutedFromTheToolbar)
+{
+    open();
+    confirmCentre(*app);
+    play(*app, 3100ms);
+    auto cues = app->sound().cues();
+    ASSERT_GE(cues.size(), 4U);
+    EXPECT_EQ(std::vector(cues.begin(), cues.begin() + 4),
+        (std::vector {SoundCue::CountdownTick, SoundCue::CountdownTick, SoundCue::CountdownTick,
+            SoundCue::CountdownGo}));
+    play(*app, 6000ms);
+    cues = app->sound().cues();
+    EXPECT_GT(std::count(cues.begin(), cues.end(), SoundCue::TargetReached), 0);
+
+    AccessibleDriver driver(app->window());
+    ASSERT_TRUE(driver.press(QStringLiteral("静音")));
+    const auto heard = app->sound().played.size();
+    play(*app, 6000ms);
+    EXPECT_EQ(app->sound().played.size(), heard) << "muted from the toolbar";
+    ASSERT_TRUE(driver.press(QStringLiteral("静音")));
+    playToResult();
+    EXPECT_EQ(app->sound().cues().back(), SoundCue::Complete);
 }
 
 } // namespace

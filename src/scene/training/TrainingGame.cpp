@@ -76,6 +76,7 @@ void TrainingGame::onFrame()
     }
     m_scene->render(now, m_surface->size(), m_surface->resolution());
     m_surface->markDirty();
+    emit advanced(now);
 }
 
 void TrainingGame::setInput(const GameInput& input)

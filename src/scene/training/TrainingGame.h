@@ -62,6 +62,8 @@ signals:
     /// The game failed inside the frame loop (for example no direction to draw a target from); the
     /// loop has stopped and `message` is the game's text for the page to show.
     void failed(const QString& message);
+    /// A frame has stepped the session to `now` (the game's clock).
+    void advanced(double now);
 
 private:
     void onFrame();

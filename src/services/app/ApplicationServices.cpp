@@ -3,6 +3,7 @@
 #include "account/KeychainSecretStore.h"
 #include "devices/DeviceCatalogSource.h"
 #include "host/DesktopAppActivityMonitor.h"
+#include "sound/QtSoundSink.h"
 #include "updates/DesktopUpdateProvider.h"
 #include "updates/ProcessInstallerLauncher.h"
 #include "updates/UnsupportedUpdateProvider.h"
@@ -58,6 +59,9 @@ ApplicationServices::ApplicationServices(Options options, Delay& delay, Clock& c
 
     m_bootstrap = std::make_unique<ApplicationBootstrap>();
     m_router = std::make_unique<Router>(*m_bootstrap);
+    m_soundSink = options.soundSink ? std::move(options.soundSink) : std::make_unique<QtSoundSink>();
+    m_sound = std::make_unique<SoundFeedback>(
+        *m_soundSink, SoundSettingsRepository(*m_store), clock, *m_activityMonitor);
     defineStartUpSequence();
 }
 

@@ -20,6 +20,8 @@
 #include "records/ReportService.h"
 #include "records/TrainingRecordStore.h"
 #include "sensor/SensorService.h"
+#include "sound/SoundFeedback.h"
+#include "sound/SoundSink.h"
 #include "storage/KeyValueStore.h"
 #include "transport/SensorTransportFactory.h"
 #include "updates/DesktopUpdaterHost.h"
@@ -74,6 +76,8 @@ public:
         std::unique_ptr<InstallerLauncher> installerLauncher;
         /// An updater to use instead of the signed one (tests).
         std::shared_ptr<DesktopUpdaterHost> updaterHost;
+        /// Where the games' sound cues go; the system's audio output when empty.
+        std::unique_ptr<SoundSink> soundSink;
     };
 
     /// `delay` and `clock` must outlive the services.
@@ -106,6 +110,7 @@ public:
     [[nodiscard]] CompletedSessionSaver& sessionSaver() { return *m_sessionSaver; }
     [[nodiscard]] ApplicationBootstrap& bootstrap() { return *m_bootstrap; }
     [[nodiscard]] Router& router() { return *m_router; }
+    [[nodiscard]] SoundFeedback& sound() { return *m_sound; }
     /// The demo sensor's steering; empty outside the demo.
     [[nodiscard]] const std::shared_ptr<LiveMotion>& demoMotion() const { return m_demoMotion; }
     /// What moves the demo sensor: the autoplaying wrist when asked for, else the steered one.
@@ -143,6 +148,9 @@ private:
     std::unique_ptr<CompletedSessionSaver> m_sessionSaver;
     std::unique_ptr<ApplicationBootstrap> m_bootstrap;
     std::unique_ptr<Router> m_router;
+    // Last: the feedback leaves the activity monitor before that goes.
+    std::unique_ptr<SoundSink> m_soundSink;
+    std::unique_ptr<SoundFeedback> m_sound;
 };
 
 } // namespace corvanta

@@ -66,7 +66,7 @@ ApplicationUi::ApplicationUi(ApplicationServices& services, Delay& delay, Clock&
               co_await saver->saveCompletedSession(std::move(session));
               difficulty->refresh();
           },
-          m_difficulty.get()}))
+          m_difficulty.get(), &services.sound()}))
     , m_result(
           std::make_unique<ResultViewModel>(services.lastCompletedRecord(), m_registry, services.router()))
     , m_login(std::make_unique<LoginViewModel>(services.auth(), services.router()))
@@ -87,9 +87,10 @@ ApplicationUi::ApplicationUi(ApplicationServices& services, Delay& delay, Clock&
     , m_mallHome(std::make_unique<MallHomeViewModel>(services.router(), m_cart))
     , m_productDetail(std::make_unique<ProductDetailViewModel>(services.router(), m_cart, delay))
     , m_orders(std::make_unique<OrdersViewModel>(services.router()))
-    , m_settings(std::make_unique<SettingsHub>(SettingsHub::Parts {&services.motionProfile(),
-          &services.sensor(), &services.workflow(), &services.router(), &clock,
-          QString::fromStdString(formatVersionLabel()), isStagingBuild(), m_difficulty.get()}))
+    , m_settings(
+          std::make_unique<SettingsHub>(SettingsHub::Parts {&services.motionProfile(), &services.sensor(),
+              &services.workflow(), &services.router(), &clock, QString::fromStdString(formatVersionLabel()),
+              isStagingBuild(), m_difficulty.get(), &services.sound()}))
     , m_progress(std::make_unique<ProgressViewModel>(ProgressViewModel::Services {services.records(),
           services.motionProfile(), [&router = services.router()](const QString& path) { router.push(path); },
           clock, systemCalendar(), reportDirectory()}))

@@ -12,6 +12,7 @@ class DifficultyAdvisor;
 class MotionProfileService;
 class Router;
 class SensorService;
+class SoundFeedback;
 
 /// Carries what the settings, disclaimer and diagnostics pages work with into QML, where each page builds
 /// its own view-model over it for as long as it is shown. Created once by the composition root.
@@ -33,6 +34,8 @@ public:
         bool stagingChannel = false;
         /// Absent: the training difficulty card stays switched off and does nothing.
         DifficultyAdvisor* difficulty = nullptr;
+        /// Absent: the sound card stays switched off and does nothing.
+        SoundFeedback* sound = nullptr;
     };
 
     explicit SettingsHub(Parts parts, QObject* parent = nullptr);
@@ -42,6 +45,7 @@ public:
     [[nodiscard]] ConnectionWorkflow& workflow() const { return *m_parts.workflow; }
     [[nodiscard]] Clock& clock() const { return *m_parts.clock; }
     [[nodiscard]] DifficultyAdvisor* difficulty() const { return m_parts.difficulty; }
+    [[nodiscard]] SoundFeedback* sound() const { return m_parts.sound; }
     [[nodiscard]] QString disclaimerFootnote() const;
 
     Q_INVOKABLE void navigate(const QString& address) const;

@@ -7,7 +7,7 @@ import Corvanta.Settings
 import Corvanta.Updates
 
 // The settings page ("/mine/settings"): the personal range of motion, the training difficulty, the
-// update settings and the way into the diagnostics.
+// games' sound, the update settings and the way into the diagnostics.
 SettingsPage {
     id: page
 
@@ -85,6 +85,10 @@ SettingsPage {
             wrapMode: Text.Wrap
             Layout.fillWidth: true
         }
+    }
+
+    SoundSettingsCard {
+        hub: page.hub
     }
 
     UpdateSettingsCard {

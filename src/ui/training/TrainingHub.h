@@ -19,6 +19,7 @@ class GameRegistry;
 class InstallSafetyGuard;
 class Router;
 class SensorService;
+class SoundFeedback;
 class TrainingModeController;
 class WristGuidanceService;
 
@@ -49,6 +50,8 @@ public:
         SaveCompleted save;
         /// The next session's adapted difficulty; none: every session runs with the defaults.
         const DifficultyAdvisor* difficulty = nullptr;
+        /// The games' sound; none: sessions stay silent.
+        SoundFeedback* sound = nullptr;
     };
 
     explicit TrainingHub(Parts parts, QObject* parent = nullptr)

@@ -81,6 +81,13 @@ Item {
                 Accessible.name: text
             }
             AppButton {
+                objectName: "soundButton"
+                text: "静音"
+                checkable: true
+                checked: viewModel.soundMuted
+                onClicked: viewModel.toggleSound()
+            }
+            AppButton {
                 objectName: "pauseButton"
                 text: viewModel.pauseButtonText
                 enabled: viewModel.canPause

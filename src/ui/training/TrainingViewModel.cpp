@@ -7,6 +7,7 @@
 #include "records/DifficultyAdvisor.h"
 #include "sensor/DetachedTask.h"
 #include "sensor/SensorService.h"
+#include "sound/SoundFeedback.h"
 #include "time/Clock.h"
 #include "training/GameRegistry.h"
 #include "updates/InstallSafetyGuard.h"
@@ -96,19 +97,32 @@ void TrainingViewModel::setUp()
         return;
     GameHooks hooks;
     hooks.onSessionStateChanged = [this](SessionState state) {
-        m_gameState = state;
+        const auto previous = std::exchange(m_gameState, state);
+        if (auto* sound = m_hub->parts().sound)
+            sound->onStateChange(previous, state);
         emit changed();
     };
     hooks.onHudChanged = [this](const GameHud& hud) {
         m_hud = hud;
         emit changed();
     };
-    hooks.onReplayEvent = [this](const ReplayEvent& event) { m_recorder.recordEvent(event); };
+    hooks.onReplayEvent = [this](const ReplayEvent& event) {
+        m_recorder.recordEvent(event);
+        if (auto* sound = m_hub->parts().sound)
+            sound->onEvent(event.type);
+    };
     hooks.onCompleted = [this](const GameResult& result) { onCompleted(result); };
     const auto difficulty = parts.difficulty != nullptr ? parts.difficulty->proposal(gameId) : std::nullopt;
     m_game = std::make_unique<TrainingGame>(
         *m_definition, std::move(hooks), difficulty, [clock = parts.clock] { return clock->monotonicMs(); });
     connect(m_game.get(), &TrainingGame::failed, this, &TrainingViewModel::showError);
+    if (auto* sound = parts.sound) {
+        connect(m_game.get(), &TrainingGame::advanced, this, [this, sound](double at) {
+            if (m_gameState == SessionState::Countdown)
+                sound->onCountdown(m_game->session().getSnapshot(at).countdownRemainingMs);
+        });
+        connect(sound, &SoundFeedback::settingsChanged, this, &TrainingViewModel::changed);
+    }
     emit changed();
 }
 
@@ -240,6 +254,8 @@ void TrainingViewModel::centerConfirmed()
     m_pageState = QString::fromLatin1(kPageReady);
     m_pauseReason = QString::fromLatin1(kReasonNone);
     m_recorder.reset();
+    if (auto* sound = m_hub->parts().sound)
+        sound->beginSession();
     try {
         m_game->start();
         m_pageState = QString::fromLatin1(kPagePlaying);
@@ -281,6 +297,17 @@ void TrainingViewModel::endTraining()
     if (m_game)
         m_game->abort();
     m_hub->parts().router->push(QStringLiteral("/games"));
+}
+
+void TrainingViewModel::toggleSound()
+{
+    if (m_hub != nullptr && m_hub->parts().sound != nullptr)
+        m_hub->parts().sound->setMuted(!soundMuted());
+}
+
+bool TrainingViewModel::soundMuted() const
+{
+    return m_hub == nullptr || m_hub->parts().sound == nullptr || m_hub->parts().sound->settings().muted;
 }
 
 void TrainingViewModel::reconnect()
@@ -376,6 +403,8 @@ void TrainingViewModel::release()
     if (m_unsubscribeActivity)
         std::exchange(m_unsubscribeActivity, nullptr)();
     m_guidance.clear();
+    if (m_hub != nullptr && m_hub->parts().sound != nullptr)
+        m_hub->parts().sound->endSession();
     if (m_game) {
         // A finished session is unaffected; one still running ends without a record.
         m_game->abort();

@@ -52,6 +52,8 @@ class TrainingViewModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
     Q_PROPERTY(QString displayHint READ displayHint NOTIFY changed)
     Q_PROPERTY(bool saving READ saving NOTIFY changed)
+    /// The games' sound is switched off (the same switch as in the settings' "声音" card).
+    Q_PROPERTY(bool soundMuted READ soundMuted NOTIFY changed)
 
 public:
     explicit TrainingViewModel(QObject* parent = nullptr);
@@ -96,6 +98,9 @@ public:
     Q_INVOKABLE void endTraining();
     /// "重新连接" in the device overlay.
     Q_INVOKABLE void reconnect();
+    /// The toolbar's sound switch.
+    Q_INVOKABLE void toggleSound();
+    [[nodiscard]] bool soundMuted() const;
 
 signals:
     void hubChanged();

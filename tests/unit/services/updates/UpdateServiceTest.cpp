@@ -1,7 +1,7 @@
 #include "updates/UpdateService.h"
 
+#include "ScriptedActivity.h"
 #include "TaskProbe.h"
-#include "host/AppActivityMonitor.h"
 #include "storage/KeyValueStore.h"
 #include "updates/FakeUpdateProvider.h"
 #include "updates/InstallSafetyGuard.h"
@@ -21,6 +21,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::FakeUpdateProvider;
+using testing::ScriptedActivity;
 using testing::TaskProbe;
 
 class UpdateServiceTest : public ::testing::Test {
@@ -389,26 +390,6 @@ TEST_F(UpdateServiceTest, UnsupportedHostStaysUnsupported)
     }
     EXPECT_EQ(snapshot().currentVersion, "0.1.3");
 }
-
-/// An activity source the test switches by hand.
-class ScriptedActivity final : public AppActivityMonitor {
-public:
-    std::function<void()> onActiveChanged(std::function<void(bool)> callback) override
-    {
-        m_callback = std::move(callback);
-        m_callback(true);
-        return [this] { m_callback = nullptr; };
-    }
-    void dispose() override { }
-    void set(bool active)
-    {
-        if (m_callback)
-            m_callback(active);
-    }
-
-private:
-    std::function<void(bool)> m_callback;
-};
 
 TEST_F(UpdateServiceTest, RootChecksThreeSecondsAfterStartPassesActivityAndDisposesOnTeardown)
 {
