@@ -1,5 +1,4 @@
 #include "AccountServerHarness.h"
-#include "HttpRequestParser.h"
 #include "PasswordHasher.h"
 
 #include <QCoreApplication>
@@ -10,17 +9,6 @@
 
 namespace corvanta::account {
 namespace {
-
-void BM_ParseLoginRequest(benchmark::State& state)
-{
-    const std::string request
-        = "POST /api/v1/auth/login HTTP/1.1\r\nHost: 127.0.0.1:8080\r\n"
-          "Content-Type: application/json\r\nAccept: application/json\r\n"
-          "Content-Length: 46\r\n\r\n{\"phone\":\"13812345678\",\"password\":\"secret-1\"}";
-    for (auto _ : state)
-        benchmark::DoNotOptimize(parseHttpRequest(request, {}));
-}
-BENCHMARK(BM_ParseLoginRequest);
 
 /// What every registration and login costs the service's single thread.
 void BM_PasswordHashInteractive(benchmark::State& state)

@@ -13,6 +13,12 @@ namespace {
 
 constexpr const char* kUserColumns = "u.id, u.phone, u.password_hash, u.nickname, u.created_at";
 
+/// Qt binds a null QString as SQL NULL; an absent text (a nickname not given) is stored as empty text.
+QString nonNull(const QString& text)
+{
+    return text.isNull() ? QString(QLatin1String("")) : text;
+}
+
 QString nextConnectionName()
 {
     static std::atomic<int> counter {0};
@@ -87,7 +93,11 @@ void SqlAccountStore::createSchema()
                                  "refresh_expires_at BIGINT NOT NULL)")
                       .arg(key)
                << QStringLiteral(
-                      "CREATE INDEX IF NOT EXISTS sessions_refresh_expiry ON sessions (refresh_expires_at)");
+                      "CREATE INDEX IF NOT EXISTS sessions_refresh_expiry ON sessions (refresh_expires_at)")
+               << QStringLiteral("CREATE TABLE IF NOT EXISTS login_failures (key TEXT PRIMARY KEY, "
+                                 "failures INTEGER NOT NULL, last_failure_at BIGINT NOT NULL)")
+               << QStringLiteral("CREATE INDEX IF NOT EXISTS login_failures_last ON login_failures "
+                                 "(last_failure_at)");
     // Fixed text without parameters: PostgreSQL cannot prepare DDL, so these run directly.
     for (const QString& statement : statements) {
         QSqlQuery query(m_database);
@@ -128,10 +138,10 @@ std::optional<StoredUser> SqlAccountStore::createUser(
     // One statement, so two registrations of the same phone cannot both pass a separate check.
     QSqlQuery query = run(QStringLiteral("INSERT INTO users (phone, password_hash, nickname, created_at) "
                                          "VALUES (?, ?, ?, ?) ON CONFLICT (phone) DO NOTHING RETURNING id"),
-        {phone, passwordHash, nickname, QVariant::fromValue<qint64>(createdAt)});
+        {phone, passwordHash, nonNull(nickname), QVariant::fromValue<qint64>(createdAt)});
     if (!query.next())
         return std::nullopt;
-    return StoredUser {query.value(0).toLongLong(), phone, passwordHash, nickname, createdAt};
+    return StoredUser {query.value(0).toLongLong(), phone, passwordHash, nonNull(nickname), createdAt};
 }
 
 std::optional<StoredUser> SqlAccountStore::userByPhone(const QString& phone)
@@ -153,7 +163,7 @@ std::optional<StoredUser> SqlAccountStore::userByAccessDigest(const QString& acc
 std::optional<StoredUser> SqlAccountStore::updateNickname(std::int64_t userId, const QString& nickname)
 {
     run(QStringLiteral("UPDATE users SET nickname = ? WHERE id = ?"),
-        {nickname, QVariant::fromValue<qint64>(userId)});
+        {nonNull(nickname), QVariant::fromValue<qint64>(userId)});
     QSqlQuery query
         = run(QStringLiteral("SELECT %1 FROM users u WHERE u.id = ?").arg(QLatin1String(kUserColumns)),
             {QVariant::fromValue<qint64>(userId)});
@@ -181,6 +191,36 @@ void SqlAccountStore::removeExpiredSessions(std::int64_t nowMs)
 {
     run(QStringLiteral("DELETE FROM sessions WHERE refresh_expires_at <= ?"),
         {QVariant::fromValue<qint64>(nowMs)});
+}
+
+std::optional<LoginFailures> SqlAccountStore::loginFailures(const QString& key)
+{
+    QSqlQuery query
+        = run(QStringLiteral("SELECT failures, last_failure_at FROM login_failures WHERE key = ?"), {key});
+    if (!query.next())
+        return std::nullopt;
+    return LoginFailures {query.value(0).toInt(), query.value(1).toLongLong()};
+}
+
+void SqlAccountStore::addLoginFailure(const QString& key, std::int64_t nowMs, std::int64_t forgetBeforeMs)
+{
+    // One statement, so failures counted by several instances at once all add up.
+    run(QStringLiteral("INSERT INTO login_failures (key, failures, last_failure_at) VALUES (?, 1, ?) "
+                       "ON CONFLICT (key) DO UPDATE SET failures = CASE WHEN "
+                       "login_failures.last_failure_at <= ? THEN 1 ELSE login_failures.failures + 1 END, "
+                       "last_failure_at = excluded.last_failure_at"),
+        {key, QVariant::fromValue<qint64>(nowMs), QVariant::fromValue<qint64>(forgetBeforeMs)});
+}
+
+void SqlAccountStore::clearLoginFailures(const QString& key)
+{
+    run(QStringLiteral("DELETE FROM login_failures WHERE key = ?"), {key});
+}
+
+void SqlAccountStore::removeStaleLoginFailures(std::int64_t forgetBeforeMs)
+{
+    run(QStringLiteral("DELETE FROM login_failures WHERE last_failure_at <= ?"),
+        {QVariant::fromValue<qint64>(forgetBeforeMs)});
 }
 
 } // namespace corvanta::account

@@ -33,6 +33,10 @@ public:
     void addSession(const StoredSession& session) override;
     bool removeSessionByRefreshDigest(const QString& refreshDigest) override;
     void removeExpiredSessions(std::int64_t nowMs) override;
+    std::optional<LoginFailures> loginFailures(const QString& key) override;
+    void addLoginFailure(const QString& key, std::int64_t nowMs, std::int64_t forgetBeforeMs) override;
+    void clearLoginFailures(const QString& key) override;
+    void removeStaleLoginFailures(std::int64_t forgetBeforeMs) override;
 
 private:
     SqlAccountStore(const QSqlDatabase& database, DatabaseUrl::Kind kind);
