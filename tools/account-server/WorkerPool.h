@@ -16,8 +16,8 @@ namespace corvanta::account {
 class WorkerPool {
 public:
     /// `threads` workers (at least one) and room for `queueCapacity` waiting jobs. With
-    /// `lowerPriority` the workers run one step below the rest of the process where the system allows
-    /// it, so cheap requests are scheduled ahead of hashing when the processor is busy.
+    /// `lowerPriority` the workers run well below the rest of the process (nice +10) where the system
+    /// allows it, so cheap requests are scheduled ahead of hashing when the processor is busy.
     WorkerPool(std::size_t threads, std::size_t queueCapacity, bool lowerPriority = true);
     ~WorkerPool();
 
