@@ -97,7 +97,7 @@ std::unique_ptr<testing::AccountServerHarness> servedWithAccounts(int clients, s
 {
     application();
     AccountApiConfig config;
-    config.passwordCost = PasswordHasher::interactiveCost();
+    config.passwordCost = PasswordHasher::servedCost();
     HttpServerLimits limits;
     limits.hashThreads = hashThreads;
     auto server = std::make_unique<testing::AccountServerHarness>(std::nullopt, config, limits);
@@ -137,13 +137,13 @@ private:
 };
 
 /// What every registration and login costs a hashing thread.
-void BM_PasswordHashInteractive(benchmark::State& state)
+void BM_PasswordHashServed(benchmark::State& state)
 {
-    const PasswordHasher hasher(PasswordHasher::interactiveCost());
+    const PasswordHasher hasher(PasswordHasher::servedCost());
     for (auto _ : state)
         benchmark::DoNotOptimize(hasher.hash("secret-1"));
 }
-BENCHMARK(BM_PasswordHashInteractive)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PasswordHashServed)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 /// A profile request's latency while 20 clients sign in continuously (goal: p99 at most 50 ms).
 void BM_ProfileWhileTwentyClientsLogIn(benchmark::State& state)

@@ -23,7 +23,7 @@ namespace corvanta::account {
 struct AccountApiConfig {
     std::chrono::milliseconds accessTokenLifetime = std::chrono::hours(2);
     std::chrono::milliseconds refreshTokenLifetime = std::chrono::hours(24 * 30);
-    PasswordHasher::Cost passwordCost = PasswordHasher::interactiveCost();
+    PasswordHasher::Cost passwordCost = PasswordHasher::servedCost();
     LoginThrottle::Policy throttle;
 };
 

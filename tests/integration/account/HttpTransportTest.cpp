@@ -260,14 +260,14 @@ TEST(HttpTransport, AFullHashingQueueIsAnswered503)
 {
     AccountApiConfig config = fastTestConfig();
     // Real hashing cost, so the one worker is still busy when the other logins arrive.
-    config.passwordCost = PasswordHasher::interactiveCost();
+    config.passwordCost = PasswordHasher::servedCost();
     HttpServerLimits limits;
     limits.hashThreads = 1;
     limits.hashQueuePerThread = 1;
     AccountServerHarness server(std::nullopt, config, limits);
 
     std::vector<std::unique_ptr<QTcpSocket>> clients;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 8; ++i) {
         clients.push_back(std::make_unique<QTcpSocket>());
         clients.back()->connectToHost(QHostAddress::LocalHost, server.port());
         clients.back()->write(loginRequest("close"));
@@ -294,8 +294,8 @@ TEST(HttpTransport, AFullHashingQueueIsAnswered503)
             EXPECT_EQ(reply.status, 400) << raw.toStdString();
         }
     }
-    // One hashing, one waiting: at least the rest found the queue full.
-    EXPECT_GE(refused, 4);
+    // One hashing, one waiting (perhaps one more when the first was quick): the rest found it full.
+    EXPECT_GE(refused, 5);
 }
 
 } // namespace
