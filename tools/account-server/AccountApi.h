@@ -31,7 +31,7 @@ struct AccountApiConfig {
 /// answer, failures included, is the envelope {code, message, data}; code 0 means success, otherwise
 /// it repeats the HTTP status. Registration and login hash a password: they answer a DeferredResponse
 /// whose hashing runs away from the request threads. Safe to call from several threads when the store
-/// is (PerThreadAccountStore).
+/// is (SqlAccountStore is).
 class AccountApi final : public HttpService {
 public:
     /// `store` and `clock` must outlive the API.

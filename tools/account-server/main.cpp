@@ -1,7 +1,7 @@
 #include "AccountApi.h"
 #include "HttpServer.h"
-#include "PerThreadAccountStore.h"
 #include "ServerOptions.h"
+#include "SqlAccountStore.h"
 #include "cli/StandardOptions.h"
 #include "time/SystemTime.h"
 
@@ -50,9 +50,9 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    std::unique_ptr<PerThreadAccountStore> store;
+    std::unique_ptr<SqlAccountStore> store;
     try {
-        store = std::make_unique<PerThreadAccountStore>(options->database);
+        store = SqlAccountStore::open(options->database);
     } catch (const StorageError& error) {
         std::cerr << "corvanta-account-server: " << error.what() << '\n';
         return 1;

@@ -2,7 +2,7 @@
 
 #include "AccountApi.h"
 #include "HttpServer.h"
-#include "PerThreadAccountStore.h"
+#include "SqlAccountStore.h"
 #include "time/VirtualTime.h"
 
 #include <QCoreApplication>
@@ -98,7 +98,7 @@ public:
             m_url.kind = DatabaseUrl::Kind::Sqlite;
             m_url.database = m_dir.filePath(QStringLiteral("accounts.sqlite"));
         }
-        m_store = std::make_unique<PerThreadAccountStore>(m_url);
+        m_store = SqlAccountStore::open(m_url);
         m_api = std::make_unique<AccountApi>(m_store.get(), &m_time, config);
         m_server = std::make_unique<HttpServer>(m_api.get(), &m_time, limits);
         if (!m_server->listen(QHostAddress::LocalHost, 0))
@@ -220,7 +220,7 @@ private:
     QTemporaryDir m_dir;
     DatabaseUrl m_url;
     VirtualTime m_time;
-    std::unique_ptr<PerThreadAccountStore> m_store;
+    std::unique_ptr<SqlAccountStore> m_store;
     std::unique_ptr<AccountApi> m_api;
     std::unique_ptr<HttpServer> m_server;
     QNetworkAccessManager m_network;
