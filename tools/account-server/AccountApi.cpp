@@ -8,7 +8,8 @@
 
 #include <array>
 #include <cctype>
-#include <optional>
+#include <exception>
+#include <memory>
 
 namespace corvanta::account {
 
@@ -73,6 +74,20 @@ Json userJson(const StoredUser& user)
         {"phoneMasked", utf8(AccountRules::maskPhone(user.phone))}, {"createdAt", user.createdAt}};
 }
 
+/// Hash work that must not throw on its worker: a failure is kept and raised again where the answer
+/// is made.
+std::function<void()> keepingFailure(
+    std::function<void()> work, const std::shared_ptr<std::exception_ptr>& failure)
+{
+    return [work = std::move(work), failure] {
+        try {
+            work();
+        } catch (...) {
+            *failure = std::current_exception();
+        }
+    };
+}
+
 HttpResponse envelope(int status, int code, std::string_view message, const Json& data)
 {
     const Json body {{"code", code}, {"message", std::string(message)}, {"data", data}};
@@ -91,21 +106,22 @@ AccountApi::AccountApi(AccountStore* store, const Clock* clock, AccountApiConfig
     , m_clock(clock)
     , m_config(config)
     , m_hasher(config.passwordCost)
-    , m_throttle(config.maxLoginFailures, config.loginFailureWindow.count())
+    , m_throttle(store, config.throttle)
+    , m_logLimiter(clock)
 {
 }
 
-HttpResponse AccountApi::errorResponse(int status, std::string_view message)
+HttpResponse AccountApi::errorResponse(int status, std::string_view message) const
 {
     return envelope(status, status, message, nullptr);
 }
 
-HttpResponse AccountApi::handle(const HttpRequest& request)
+HttpOutcome AccountApi::handle(const HttpRequest& request)
 {
     struct Route {
         std::string_view method;
         std::string_view path;
-        Json (AccountApi::*run)(const HttpRequest&);
+        Step (AccountApi::*run)(const HttpRequest&);
     };
     static constexpr std::array kRoutes {
         Route {"POST", "/api/v1/auth/register", &AccountApi::registerUser},
@@ -124,41 +140,82 @@ HttpResponse AccountApi::handle(const HttpRequest& request)
         if (candidate.method == request.method)
             route = &candidate;
     }
-
-    HttpResponse response;
-    if (route == nullptr && allowed.empty()) {
-        response = errorResponse(404, "请求的接口不存在");
-    } else if (route == nullptr) {
-        response = errorResponse(405, "该接口不支持此请求方法");
+    // Paths nobody serves are not logged as sent: they are the client's text, of any length.
+    const std::string loggedPath = allowed.empty() ? std::string("(unknown path)") : request.path;
+    if (route == nullptr && allowed.empty())
+        return logged(request.method, loggedPath, errorResponse(404, "请求的接口不存在"));
+    if (route == nullptr) {
+        HttpResponse response = errorResponse(405, "该接口不支持此请求方法");
         response.headers.emplace_back("Allow", allowed);
-    } else {
-        try {
-            response = envelope(200, 0, "成功", (this->*route->run)(request));
-        } catch (const ApiFailure& failure) {
-            response = errorResponse(failure.status, failure.message);
-            if (failure.status == 401)
-                response.headers.emplace_back("WWW-Authenticate", "Bearer");
-            if (failure.retryAfterSeconds > 0)
-                response.headers.emplace_back("Retry-After", std::to_string(failure.retryAfterSeconds));
-        } catch (const StorageError& error) {
-            qCWarning(lcAccountApi) << "[account] storage failure:" << error.what();
-            response = errorResponse(500, kStorageFailure);
-        } catch (const std::exception& error) {
-            qCWarning(lcAccountApi) << "[account] request failed:" << error.what();
-            response = errorResponse(500, kStorageFailure);
-        }
+        return logged(request.method, loggedPath, std::move(response));
     }
-    // Method, path and status only: bodies and headers carry passwords and tokens.
-    qCInfo(lcAccountApi).noquote() << "[account]" << QString::fromStdString(request.method)
-                                   << (allowed.empty() ? QStringLiteral("(unknown path)")
-                                                       : QString::fromStdString(request.path))
-                                   << response.status;
+
+    Step step;
+    if (std::optional<HttpResponse> failed = attempt([&] { step = (this->*route->run)(request); }))
+        return logged(request.method, loggedPath, std::move(*failed));
+    if (!step.work)
+        return logged(request.method, loggedPath, envelope(200, 0, "成功", step.data));
+
+    auto failure = std::make_shared<std::exception_ptr>();
+    DeferredResponse deferred;
+    deferred.work = keepingFailure(std::move(step.work), failure);
+    deferred.finish = [this, method = request.method, loggedPath, then = std::move(step.then), failure] {
+        Json data;
+        std::optional<HttpResponse> failed = attempt([&] {
+            if (*failure)
+                std::rethrow_exception(*failure);
+            data = then();
+        });
+        return logged(method, loggedPath, failed ? std::move(*failed) : envelope(200, 0, "成功", data));
+    };
+    return deferred;
+}
+
+std::optional<HttpResponse> AccountApi::attempt(const std::function<void()>& run) const
+{
+    try {
+        run();
+        return std::nullopt;
+    } catch (const ApiFailure& failure) {
+        HttpResponse response = errorResponse(failure.status, failure.message);
+        if (failure.status == 401)
+            response.headers.emplace_back("WWW-Authenticate", "Bearer");
+        if (failure.retryAfterSeconds > 0)
+            response.headers.emplace_back("Retry-After", std::to_string(failure.retryAfterSeconds));
+        return response;
+    } catch (const StorageError& error) {
+        qCWarning(lcAccountApi) << "[account] storage failure:" << error.what();
+    } catch (const std::exception& error) {
+        qCWarning(lcAccountApi) << "[account] request failed:" << error.what();
+    }
+    return errorResponse(500, kStorageFailure);
+}
+
+HttpResponse AccountApi::logged(
+    const std::string& method, const std::string& loggedPath, HttpResponse response)
+{
+    // Method, path and status only: bodies and headers carry passwords and tokens. Refusals are limited,
+    // so a client sending broken requests without end cannot fill the disk with their lines.
+    const LogLimiter::Verdict verdict
+        = response.status >= 400 ? m_logLimiter.admit(response.status) : LogLimiter::Verdict {};
+    if (!verdict.write)
+        return response;
+    // A method is the client's text too: only its first characters are written.
+    const QString shownMethod = QString::fromUtf8(method.substr(0, 16));
+    if (verdict.suppressed > 0)
+        qCInfo(lcAccountApi).noquote()
+            << "[account]" << shownMethod << QString::fromStdString(loggedPath) << response.status << "(and"
+            << verdict.suppressed << "more answers with this status not logged)";
+    else
+        qCInfo(lcAccountApi).noquote()
+            << "[account]" << shownMethod << QString::fromStdString(loggedPath) << response.status;
     return response;
 }
 
-Json AccountApi::registerUser(const HttpRequest& request)
+AccountApi::Step AccountApi::registerUser(const HttpRequest& request)
 {
     const Json body = parseObject(request.body);
+    // Optional: missing or null is stored as an empty nickname.
     const QString nickname = textField(body, "nickname").value_or(QString()).trimmed();
     const QString phone = textField(body, "phone").value_or(QString()).trimmed();
     const QString password = textField(body, "password").value_or(QString());
@@ -166,19 +223,23 @@ Json AccountApi::registerUser(const HttpRequest& request)
     require(AccountRules::checkPhone(phone));
     require(AccountRules::checkNewPassword(password));
 
-    const ApiFailure taken {409, "该手机号已注册，请直接登录"};
     // Checked first only to spare the hashing; createUser decides under the unique constraint.
     if (m_store->userByPhone(phone))
-        throw taken;
-    const std::string hash = m_hasher.hash(utf8(password));
-    const std::optional<StoredUser> user
-        = m_store->createUser(phone, QString::fromStdString(hash), nickname, m_clock->nowMs());
-    if (!user)
-        throw taken;
-    return startSession(*user);
+        throw ApiFailure {409, "该手机号已注册，请直接登录"};
+    auto hash = std::make_shared<std::string>();
+    Step step;
+    step.work = [this, hash, plain = utf8(password)] { *hash = m_hasher.hash(plain); };
+    step.then = [this, hash, phone, nickname] {
+        const std::optional<StoredUser> user
+            = m_store->createUser(phone, QString::fromStdString(*hash), nickname, m_clock->nowMs());
+        if (!user)
+            throw ApiFailure {409, "该手机号已注册，请直接登录"};
+        return startSession(*user);
+    };
+    return step;
 }
 
-Json AccountApi::login(const HttpRequest& request)
+AccountApi::Step AccountApi::login(const HttpRequest& request)
 {
     const Json body = parseObject(request.body);
     const QString phone = textField(body, "phone").value_or(QString()).trimmed();
@@ -186,29 +247,37 @@ Json AccountApi::login(const HttpRequest& request)
     require(AccountRules::checkPhone(phone));
     require(AccountRules::checkLoginPassword(password));
 
+    const QString address = QString::fromStdString(request.clientAddress);
     const std::int64_t now = m_clock->nowMs();
-    if (const std::optional<std::int64_t> until = m_throttle.blockedUntil(phone, now)) {
+    if (const std::optional<std::int64_t> until = m_throttle.blockedUntil(phone, address, now)) {
         const std::int64_t waitSeconds = (*until - now + 999) / 1000;
         const std::int64_t waitMinutes = (waitSeconds + 59) / 60;
         throw ApiFailure {
             429, "登录尝试过于频繁，请 " + std::to_string(waitMinutes) + " 分钟后再试", waitSeconds};
     }
     const std::optional<StoredUser> user = m_store->userByPhone(phone);
-    bool matched = false;
-    if (user)
-        matched = m_hasher.verify(utf8(user->passwordHash), utf8(password));
-    else
-        m_hasher.verifyDummy(utf8(password));
-    if (!matched) {
-        m_throttle.recordFailure(phone, now);
-        // 400, not 401: for the client a 401 means its stored session is gone and clears it.
-        throw ApiFailure {400, "手机号或密码错误"};
-    }
-    m_throttle.recordSuccess(phone);
-    return startSession(*user);
+    auto matched = std::make_shared<bool>(false);
+    Step step;
+    step.work
+        = [this, matched, stored = user ? utf8(user->passwordHash) : std::string(), plain = utf8(password)] {
+              if (stored.empty())
+                  m_hasher.verifyDummy(plain);
+              else
+                  *matched = m_hasher.verify(stored, plain);
+          };
+    step.then = [this, matched, user, phone, address] {
+        if (!*matched) {
+            m_throttle.recordFailure(phone, address, m_clock->nowMs());
+            // 400, not 401: for the client a 401 means its stored session is gone and clears it.
+            throw ApiFailure {400, "手机号或密码错误"};
+        }
+        m_throttle.recordSuccess(phone, address);
+        return startSession(*user);
+    };
+    return step;
 }
 
-Json AccountApi::logout(const HttpRequest& request)
+AccountApi::Step AccountApi::logout(const HttpRequest& request)
 {
     const Json body = parseObject(request.body);
     const QString refreshToken = requiredTextField(body, "refreshToken");
@@ -216,15 +285,15 @@ Json AccountApi::logout(const HttpRequest& request)
     if (!refreshToken.isEmpty())
         m_store->removeSessionByRefreshDigest(
             QString::fromStdString(SessionTokens::digest(utf8(refreshToken))));
-    return nullptr;
+    return Step {nullptr, {}, {}};
 }
 
-Json AccountApi::profile(const HttpRequest& request)
+AccountApi::Step AccountApi::profile(const HttpRequest& request)
 {
-    return userJson(authenticatedUser(request));
+    return Step {userJson(authenticatedUser(request)), {}, {}};
 }
 
-Json AccountApi::updateProfile(const HttpRequest& request)
+AccountApi::Step AccountApi::updateProfile(const HttpRequest& request)
 {
     const StoredUser user = authenticatedUser(request);
     const Json body = parseObject(request.body);
@@ -233,7 +302,7 @@ Json AccountApi::updateProfile(const HttpRequest& request)
     const std::optional<StoredUser> updated = m_store->updateNickname(user.id, nickname);
     if (!updated)
         throw ApiFailure {401, "登录已失效，请重新登录"};
-    return userJson(*updated);
+    return Step {userJson(*updated), {}, {}};
 }
 
 StoredUser AccountApi::authenticatedUser(const HttpRequest& request)
@@ -255,7 +324,7 @@ StoredUser AccountApi::authenticatedUser(const HttpRequest& request)
     return *user;
 }
 
-Json AccountApi::startSession(const StoredUser& user)
+AccountApi::Json AccountApi::startSession(const StoredUser& user)
 {
     const std::int64_t now = m_clock->nowMs();
     m_store->removeExpiredSessions(now);

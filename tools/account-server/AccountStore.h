@@ -27,6 +27,13 @@ struct StoredSession {
     std::int64_t refreshExpiresAt = 0;
 };
 
+/// Failed logins counted under one key (a phone from one address, or one address).
+struct LoginFailures {
+    int count = 0;
+    /// Wall-clock milliseconds of the latest failure.
+    std::int64_t lastFailureAt = 0;
+};
+
 /// The database could not do what was asked; the message is for the operator's log, not for clients.
 class StorageError : public std::runtime_error {
 public:
@@ -53,6 +60,16 @@ public:
     virtual bool removeSessionByRefreshDigest(const QString& refreshDigest) = 0;
     /// Drops sessions whose refresh token has expired at `nowMs`.
     virtual void removeExpiredSessions(std::int64_t nowMs) = 0;
+
+    /// Failed logins are kept here rather than in memory so that every instance of the service over
+    /// one database sees the same counts.
+    virtual std::optional<LoginFailures> loginFailures(const QString& key) = 0;
+    /// Counts one failure at `nowMs`; a count whose latest failure is at or before `forgetBeforeMs`
+    /// starts again at one.
+    virtual void addLoginFailure(const QString& key, std::int64_t nowMs, std::int64_t forgetBeforeMs) = 0;
+    virtual void clearLoginFailures(const QString& key) = 0;
+    /// Drops counts whose latest failure is at or before `forgetBeforeMs`.
+    virtual void removeStaleLoginFailures(std::int64_t forgetBeforeMs) = 0;
 };
 
 } // namespace corvanta::account

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -8,16 +7,15 @@
 
 namespace corvanta::account {
 
-/// One parsed HTTP/1.x request. Header names are lower-cased; values keep their case without the
-/// surrounding white space.
+/// One request as the HTTP engine hands it over. Header names are lower-cased.
 struct HttpRequest {
     std::string method;
-    std::string target;
-    /// The target without its query string.
+    /// The path without its query string.
     std::string path;
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
-    bool keepAlive = true;
+    /// The peer's address as text ("127.0.0.1", "::1"), or the one a trusted proxy named.
+    std::string clientAddress;
 
     /// The first header of that (lower-case) name, empty when absent.
     [[nodiscard]] std::string_view header(std::string_view lowerName) const;
@@ -27,11 +25,6 @@ struct HttpResponse {
     int status = 200;
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
-
-    /// The bytes on the wire, with Content-Length and the Connection header for `keepAlive`.
-    [[nodiscard]] std::string serialize(bool keepAlive) const;
 };
-
-[[nodiscard]] std::string_view reasonPhrase(int status);
 
 } // namespace corvanta::account

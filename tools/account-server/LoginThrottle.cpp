@@ -1,51 +1,76 @@
 #include "LoginThrottle.h"
 
+#include "AccountStore.h"
+
+#include <algorithm>
+
 namespace corvanta::account {
 
 namespace {
 
-/// Above this many tracked phones, expired entries are dropped before adding one, so a stream of
-/// failed logins for ever new phones cannot grow the table without bound.
-constexpr qsizetype kPruneAbove = 10'000;
+QString phoneKey(const QString& phone, const QString& address)
+{
+    return QStringLiteral("phone:") + phone + QLatin1Char('@') + address;
+}
+
+QString addressKey(const QString& address)
+{
+    return QStringLiteral("address:") + address;
+}
 
 } // namespace
 
-LoginThrottle::LoginThrottle(int maxFailures, std::int64_t windowMs)
-    : m_maxFailures(maxFailures)
-    , m_windowMs(windowMs)
+LoginThrottle::LoginThrottle(AccountStore* store, Policy policy)
+    : m_store(store)
+    , m_policy(policy)
 {
 }
 
-std::optional<std::int64_t> LoginThrottle::blockedUntil(const QString& phone, std::int64_t nowMs) const
+std::chrono::milliseconds LoginThrottle::blockAfter(int failures, int freeFailures, const Policy& policy)
 {
-    const auto found = m_failures.constFind(phone);
-    if (found == m_failures.cend() || found->count < m_maxFailures)
+    if (failures < freeFailures)
+        return std::chrono::milliseconds(0);
+    std::chrono::milliseconds block = policy.firstBlock;
+    for (int doubling = freeFailures; doubling < failures && block < policy.longestBlock; ++doubling)
+        block *= 2;
+    return std::min(block, policy.longestBlock);
+}
+
+std::optional<std::int64_t> LoginThrottle::blockedUntil(
+    const QString& phone, const QString& address, std::int64_t nowMs) const
+{
+    const std::optional<std::int64_t> byPhone
+        = blockedUntil(phoneKey(phone, address), m_policy.freeFailuresPerPhone, m_policy.phoneMemory, nowMs);
+    const std::optional<std::int64_t> byAddress
+        = blockedUntil(addressKey(address), m_policy.freeFailuresPerAddress, m_policy.addressMemory, nowMs);
+    if (byPhone && byAddress)
+        return std::max(*byPhone, *byAddress);
+    return byPhone ? byPhone : byAddress;
+}
+
+std::optional<std::int64_t> LoginThrottle::blockedUntil(
+    const QString& key, int freeFailures, std::chrono::milliseconds memory, std::int64_t nowMs) const
+{
+    const std::optional<LoginFailures> failures = m_store->loginFailures(key);
+    if (!failures || failures->lastFailureAt <= nowMs - memory.count())
         return std::nullopt;
-    const std::int64_t until = found->windowStart + m_windowMs;
-    if (nowMs >= until)
+    const std::int64_t until
+        = failures->lastFailureAt + blockAfter(failures->count, freeFailures, m_policy).count();
+    if (until <= nowMs)
         return std::nullopt;
     return until;
 }
 
-void LoginThrottle::recordFailure(const QString& phone, std::int64_t nowMs)
+void LoginThrottle::recordFailure(const QString& phone, const QString& address, std::int64_t nowMs) const
 {
-    if (m_failures.size() > kPruneAbove)
-        forgetExpired(nowMs);
-    Failures& failures = m_failures[phone];
-    if (failures.count == 0 || nowMs >= failures.windowStart + m_windowMs)
-        failures = Failures {nowMs, 0};
-    ++failures.count;
+    m_store->removeStaleLoginFailures(nowMs - std::max(m_policy.phoneMemory, m_policy.addressMemory).count());
+    m_store->addLoginFailure(phoneKey(phone, address), nowMs, nowMs - m_policy.phoneMemory.count());
+    m_store->addLoginFailure(addressKey(address), nowMs, nowMs - m_policy.addressMemory.count());
 }
 
-void LoginThrottle::recordSuccess(const QString& phone)
+void LoginThrottle::recordSuccess(const QString& phone, const QString& address) const
 {
-    m_failures.remove(phone);
-}
-
-void LoginThrottle::forgetExpired(std::int64_t nowMs)
-{
-    m_failures.removeIf(
-        [this, nowMs](const auto& entry) { return nowMs >= entry.value().windowStart + m_windowMs; });
+    m_store->clearLoginFailures(phoneKey(phone, address));
 }
 
 } // namespace corvanta::account

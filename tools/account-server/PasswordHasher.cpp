@@ -5,9 +5,9 @@
 
 namespace corvanta::account {
 
-PasswordHasher::Cost PasswordHasher::interactiveCost()
+PasswordHasher::Cost PasswordHasher::servedCost()
 {
-    return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
+    return {2, std::size_t {19} * 1024 * 1024};
 }
 
 PasswordHasher::Cost PasswordHasher::minimalCost()

@@ -14,8 +14,12 @@ public:
         unsigned long long opsLimit;
         std::size_t memLimit;
     };
-    /// libsodium's interactive cost: about 64 MiB and a few tenths of a second per hash.
-    static Cost interactiveCost();
+    /// The cost the service hashes with: Argon2id over 19 MiB with two passes (OWASP's recommended
+    /// minimum), a few hundredths of a second per hash. The memory is what bounds the service: every
+    /// hashing thread holds it while it hashes, one per core, and the whole service is meant to stay
+    /// within 100 MB under hostile load; libsodium's interactive cost (64 MiB) would take a 2-core
+    /// machine past that on hashing alone. Hashes made at another cost keep verifying at their own.
+    static Cost servedCost();
     /// The smallest cost libsodium accepts; for tests only.
     static Cost minimalCost();
 

@@ -26,6 +26,15 @@ std::optional<std::chrono::seconds> parseSeconds(const QString& text)
     return std::chrono::seconds(value);
 }
 
+std::optional<std::size_t> parseCount(const QString& text)
+{
+    bool ok = false;
+    const uint value = text.toUInt(&ok);
+    if (!ok || value == 0 || value > 100'000)
+        return std::nullopt;
+    return std::size_t {value};
+}
+
 /// "ADDRESS", "ADDRESS:PORT", "[IPV6]:PORT" or a bare IPv6 address.
 bool parseListen(const QString& text, ServerOptions& options)
 {
@@ -81,9 +90,14 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList& arguments, 
             options.helpRequested = true;
             return options;
         }
+        if (name == QStringLiteral("--behind-proxy")) {
+            options.behindProxy = true;
+            continue;
+        }
         static const QStringList kValued {QStringLiteral("--listen"), QStringLiteral("--port"),
             QStringLiteral("--database"), QStringLiteral("--data-dir"), QStringLiteral("--access-token-ttl"),
-            QStringLiteral("--refresh-token-ttl")};
+            QStringLiteral("--refresh-token-ttl"), QStringLiteral("--max-connections"),
+            QStringLiteral("--max-connections-per-client"), QStringLiteral("--hash-threads")};
         if (!kValued.contains(name)) {
             problem = QStringLiteral("unknown option ") + name;
             return std::nullopt;
@@ -107,10 +121,17 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList& arguments, 
             const auto seconds = parseSeconds(value);
             valid = seconds.has_value();
             options.accessTokenLifetime = seconds.value_or(options.accessTokenLifetime);
-        } else {
+        } else if (name == QStringLiteral("--refresh-token-ttl")) {
             const auto seconds = parseSeconds(value);
             valid = seconds.has_value();
             options.refreshTokenLifetime = seconds.value_or(options.refreshTokenLifetime);
+        } else {
+            const std::optional<std::size_t> count = parseCount(value);
+            valid = count.has_value();
+            std::size_t& target = name == QStringLiteral("--max-connections") ? options.maxConnections
+                : name == QStringLiteral("--hash-threads")                    ? options.hashThreads
+                                                           : options.maxConnectionsPerClient;
+            target = count.value_or(target);
         }
         if (!valid) {
             problem = QStringLiteral("invalid value for ") + name + QStringLiteral(": ") + value;

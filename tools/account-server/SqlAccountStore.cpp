@@ -13,6 +13,12 @@ namespace {
 
 constexpr const char* kUserColumns = "u.id, u.phone, u.password_hash, u.nickname, u.created_at";
 
+/// Qt binds a null QString as SQL NULL; an absent text (a nickname not given) is stored as empty text.
+QString nonNull(const QString& text)
+{
+    return text.isNull() ? QString(QLatin1String("")) : text;
+}
+
 QString nextConnectionName()
 {
     static std::atomic<int> counter {0};
@@ -23,54 +29,66 @@ QString nextConnectionName()
 
 std::unique_ptr<SqlAccountStore> SqlAccountStore::open(const DatabaseUrl& url)
 {
-    const bool sqlite = url.kind == DatabaseUrl::Kind::Sqlite;
-    const QString driver = sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL");
+    const QString driver
+        = url.kind == DatabaseUrl::Kind::Sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL");
     if (!QSqlDatabase::isDriverAvailable(driver))
         throw StorageError("the Qt SQL driver " + driver.toStdString() + " is not installed");
-    // The store holds the only handle, so its destructor can remove the connection even on a throw.
-    std::unique_ptr<SqlAccountStore> store(
-        new SqlAccountStore(QSqlDatabase::addDatabase(driver, nextConnectionName()), url.kind));
-    QSqlDatabase& database = store->m_database;
-    if (sqlite) {
-        QDir().mkpath(QFileInfo(url.database).absolutePath());
-        database.setDatabaseName(url.database);
-        database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    } else {
-        database.setDatabaseName(url.database);
-        database.setHostName(url.host);
-        if (url.port >= 0)
-            database.setPort(url.port);
-        database.setUserName(url.user);
-        database.setPassword(url.password);
-        // "IF NOT EXISTS" on every start would otherwise print a notice per existing table.
-        database.setConnectOptions(
-            QStringLiteral("connect_timeout=10;options='-c client_min_messages=warning'"));
-    }
-    if (!database.open())
-        throw StorageError("cannot open " + url.displayText().toStdString() + ": "
-            + database.lastError().text().toStdString());
+    std::unique_ptr<SqlAccountStore> store(new SqlAccountStore(url));
     store->createSchema();
     return store;
 }
 
-SqlAccountStore::SqlAccountStore(const QSqlDatabase& database, DatabaseUrl::Kind kind)
-    : m_database(database)
-    , m_kind(kind)
+SqlAccountStore::SqlAccountStore(DatabaseUrl url)
+    : m_url(std::move(url))
 {
 }
 
 SqlAccountStore::~SqlAccountStore()
 {
-    const QString name = m_database.connectionName();
-    m_database.close();
-    // removeDatabase warns and leaks while any handle to the connection is alive: drop ours first.
-    m_database = QSqlDatabase();
-    QSqlDatabase::removeDatabase(name);
+    for (auto& [thread, database] : m_connections) {
+        const QString name = database.connectionName();
+        database.close();
+        // removeDatabase warns and leaks while any handle to the connection is alive: drop ours first.
+        database = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
+}
+
+QSqlDatabase& SqlAccountStore::connection()
+{
+    const std::lock_guard lock(m_mutex);
+    auto found = m_connections.find(std::this_thread::get_id());
+    if (found == m_connections.end()) {
+        const bool sqlite = m_url.kind == DatabaseUrl::Kind::Sqlite;
+        QSqlDatabase database = QSqlDatabase::addDatabase(
+            sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), nextConnectionName());
+        database.setDatabaseName(m_url.database);
+        if (sqlite) {
+            QDir().mkpath(QFileInfo(m_url.database).absolutePath());
+            database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        } else {
+            database.setHostName(m_url.host);
+            if (m_url.port >= 0)
+                database.setPort(m_url.port);
+            database.setUserName(m_url.user);
+            database.setPassword(m_url.password);
+            // "IF NOT EXISTS" on every start would otherwise print a notice per existing table.
+            database.setConnectOptions(
+                QStringLiteral("connect_timeout=10;options='-c client_min_messages=warning'"));
+        }
+        // Kept before opening, so the destructor removes it also when opening fails.
+        found = m_connections.emplace(std::this_thread::get_id(), database).first;
+    }
+    QSqlDatabase& database = found->second;
+    if (!database.isOpen() && !database.open())
+        throw StorageError("cannot open " + m_url.displayText().toStdString() + ": "
+            + database.lastError().text().toStdString());
+    return database;
 }
 
 void SqlAccountStore::createSchema()
 {
-    const bool sqlite = m_kind == DatabaseUrl::Kind::Sqlite;
+    const bool sqlite = m_url.kind == DatabaseUrl::Kind::Sqlite;
     const QString key = sqlite ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")
                                : QStringLiteral("BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY");
     QStringList statements;
@@ -87,10 +105,14 @@ void SqlAccountStore::createSchema()
                                  "refresh_expires_at BIGINT NOT NULL)")
                       .arg(key)
                << QStringLiteral(
-                      "CREATE INDEX IF NOT EXISTS sessions_refresh_expiry ON sessions (refresh_expires_at)");
+                      "CREATE INDEX IF NOT EXISTS sessions_refresh_expiry ON sessions (refresh_expires_at)")
+               << QStringLiteral("CREATE TABLE IF NOT EXISTS login_failures (key TEXT PRIMARY KEY, "
+                                 "failures INTEGER NOT NULL, last_failure_at BIGINT NOT NULL)")
+               << QStringLiteral("CREATE INDEX IF NOT EXISTS login_failures_last ON login_failures "
+                                 "(last_failure_at)");
     // Fixed text without parameters: PostgreSQL cannot prepare DDL, so these run directly.
     for (const QString& statement : statements) {
-        QSqlQuery query(m_database);
+        QSqlQuery query(connection());
         if (!query.exec(statement))
             throw StorageError("cannot create the schema: " + query.lastError().text().toStdString());
     }
@@ -98,7 +120,7 @@ void SqlAccountStore::createSchema()
 
 QSqlQuery SqlAccountStore::run(const QString& sql, std::initializer_list<QVariant> values)
 {
-    QSqlQuery query(m_database);
+    QSqlQuery query(connection());
     query.setForwardOnly(true);
     if (!query.prepare(sql))
         throw StorageError("cannot prepare a statement: " + query.lastError().text().toStdString());
@@ -128,10 +150,10 @@ std::optional<StoredUser> SqlAccountStore::createUser(
     // One statement, so two registrations of the same phone cannot both pass a separate check.
     QSqlQuery query = run(QStringLiteral("INSERT INTO users (phone, password_hash, nickname, created_at) "
                                          "VALUES (?, ?, ?, ?) ON CONFLICT (phone) DO NOTHING RETURNING id"),
-        {phone, passwordHash, nickname, QVariant::fromValue<qint64>(createdAt)});
+        {phone, passwordHash, nonNull(nickname), QVariant::fromValue<qint64>(createdAt)});
     if (!query.next())
         return std::nullopt;
-    return StoredUser {query.value(0).toLongLong(), phone, passwordHash, nickname, createdAt};
+    return StoredUser {query.value(0).toLongLong(), phone, passwordHash, nonNull(nickname), createdAt};
 }
 
 std::optional<StoredUser> SqlAccountStore::userByPhone(const QString& phone)
@@ -153,7 +175,7 @@ std::optional<StoredUser> SqlAccountStore::userByAccessDigest(const QString& acc
 std::optional<StoredUser> SqlAccountStore::updateNickname(std::int64_t userId, const QString& nickname)
 {
     run(QStringLiteral("UPDATE users SET nickname = ? WHERE id = ?"),
-        {nickname, QVariant::fromValue<qint64>(userId)});
+        {nonNull(nickname), QVariant::fromValue<qint64>(userId)});
     QSqlQuery query
         = run(QStringLiteral("SELECT %1 FROM users u WHERE u.id = ?").arg(QLatin1String(kUserColumns)),
             {QVariant::fromValue<qint64>(userId)});
@@ -181,6 +203,36 @@ void SqlAccountStore::removeExpiredSessions(std::int64_t nowMs)
 {
     run(QStringLiteral("DELETE FROM sessions WHERE refresh_expires_at <= ?"),
         {QVariant::fromValue<qint64>(nowMs)});
+}
+
+std::optional<LoginFailures> SqlAccountStore::loginFailures(const QString& key)
+{
+    QSqlQuery query
+        = run(QStringLiteral("SELECT failures, last_failure_at FROM login_failures WHERE key = ?"), {key});
+    if (!query.next())
+        return std::nullopt;
+    return LoginFailures {query.value(0).toInt(), query.value(1).toLongLong()};
+}
+
+void SqlAccountStore::addLoginFailure(const QString& key, std::int64_t nowMs, std::int64_t forgetBeforeMs)
+{
+    // One statement, so failures counted by several instances at once all add up.
+    run(QStringLiteral("INSERT INTO login_failures (key, failures, last_failure_at) VALUES (?, 1, ?) "
+                       "ON CONFLICT (key) DO UPDATE SET failures = CASE WHEN "
+                       "login_failures.last_failure_at <= ? THEN 1 ELSE login_failures.failures + 1 END, "
+                       "last_failure_at = excluded.last_failure_at"),
+        {key, QVariant::fromValue<qint64>(nowMs), QVariant::fromValue<qint64>(forgetBeforeMs)});
+}
+
+void SqlAccountStore::clearLoginFailures(const QString& key)
+{
+    run(QStringLiteral("DELETE FROM login_failures WHERE key = ?"), {key});
+}
+
+void SqlAccountStore::removeStaleLoginFailures(std::int64_t forgetBeforeMs)
+{
+    run(QStringLiteral("DELETE FROM login_failures WHERE last_failure_at <= ?"),
+        {QVariant::fromValue<qint64>(forgetBeforeMs)});
 }
 
 } // namespace corvanta::account

@@ -7,7 +7,10 @@
 #include <QVariant>
 
 #include <initializer_list>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 class QSqlQuery;
 
@@ -15,10 +18,15 @@ namespace corvanta::account {
 
 /// AccountStore over Qt SQL: SQLite (QSQLITE) or PostgreSQL (QPSQL). Both run the same parameterised
 /// statements; only the key column's declaration differs. The schema is created on first open.
-/// Must be used on the thread that opened it (Qt's SQL connections are per thread).
+///
+/// Safe to use from several threads: a Qt SQL connection may only be used on the thread that opened
+/// it, so each thread gets a connection of its own to the same database on its first use, and all are
+/// closed with the store (after those threads have stopped). An SQLite ":memory:" database is
+/// therefore one database per thread.
 class SqlAccountStore final : public AccountStore {
 public:
-    /// Throws StorageError when the database cannot be opened or its schema not created.
+    /// Opens the calling thread's connection and creates the schema; throws StorageError when the
+    /// database cannot be opened or its schema not created.
     static std::unique_ptr<SqlAccountStore> open(const DatabaseUrl& url);
     ~SqlAccountStore() override;
 
@@ -33,16 +41,23 @@ public:
     void addSession(const StoredSession& session) override;
     bool removeSessionByRefreshDigest(const QString& refreshDigest) override;
     void removeExpiredSessions(std::int64_t nowMs) override;
+    std::optional<LoginFailures> loginFailures(const QString& key) override;
+    void addLoginFailure(const QString& key, std::int64_t nowMs, std::int64_t forgetBeforeMs) override;
+    void clearLoginFailures(const QString& key) override;
+    void removeStaleLoginFailures(std::int64_t forgetBeforeMs) override;
 
 private:
-    SqlAccountStore(const QSqlDatabase& database, DatabaseUrl::Kind kind);
+    explicit SqlAccountStore(DatabaseUrl url);
     void createSchema();
+    /// This thread's connection, opened on first use; throws StorageError when it cannot be opened.
+    QSqlDatabase& connection();
     /// Prepares and runs `sql` with positional `values`; throws StorageError on failure.
     QSqlQuery run(const QString& sql, std::initializer_list<QVariant> values);
     std::optional<StoredUser> singleUser(QSqlQuery& query);
 
-    QSqlDatabase m_database;
-    DatabaseUrl::Kind m_kind;
+    DatabaseUrl m_url;
+    std::mutex m_mutex;
+    std::map<std::thread::id, QSqlDatabase> m_connections;
 };
 
 } // namespace corvanta::account

@@ -8,9 +8,25 @@
 #include <QCoreApplication>
 
 #include <iostream>
+#include <sys/resource.h>
 
 using namespace corvanta;
 using namespace corvanta::account;
+
+namespace {
+
+/// Each connection is a descriptor: allow as many as the system lets this process have, so the
+/// connection limit is reached before the descriptor limit.
+void raiseDescriptorLimit()
+{
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -46,7 +62,13 @@ int main(int argc, char** argv)
     config.accessTokenLifetime = options->accessTokenLifetime;
     config.refreshTokenLifetime = options->refreshTokenLifetime;
     AccountApi api(store.get(), &time, config);
-    HttpServer server(&api, HttpConnectionLimits {});
+    HttpServerLimits limits;
+    limits.connections.maxConnections = options->maxConnections;
+    limits.connections.maxPerClient = options->maxConnectionsPerClient;
+    limits.hashThreads = options->hashThreads;
+    limits.behindProxy = options->behindProxy;
+    raiseDescriptorLimit();
+    HttpServer server(&api, &time, limits);
     if (!server.listen(options->address, options->port)) {
         std::cerr << "corvanta-account-server: cannot listen on " << options->address.toString().toStdString()
                   << ':' << options->port << ": " << server.errorString().toStdString() << '\n';

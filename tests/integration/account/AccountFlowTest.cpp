@@ -184,27 +184,47 @@ TEST(AccountFlow, AccessTokenExpiresAfterItsLifetime)
     EXPECT_EQ(patchNickname(server, "新名字", access).status, 401);
 }
 
-TEST(AccountFlow, RepeatedWrongPasswordsBlockThatPhoneForAWhile)
+TEST(AccountFlow, WrongPasswordsSlowTheGuessingAddressButNeverLockOutTheOwner)
 {
     AccountServerHarness server;
     ASSERT_EQ(server.registerUser("13312345678", "right-pass", "").status, 200);
-    ASSERT_EQ(server.registerUser("13312345679", "right-pass", "").status, 200);
+    const QHostAddress guesser(QStringLiteral("127.0.0.2"));
+    const QHostAddress owner(QStringLiteral("127.0.0.3"));
     for (int attempt = 0; attempt < 5; ++attempt)
-        ASSERT_EQ(server.login("13312345678", "wrong-pass").status, 400);
+        ASSERT_EQ(server.loginFrom(guesser, "13312345678", "wrong-pass").status, 400) << attempt;
 
-    server.time().advance(std::chrono::minutes(5));
-    const Reply blocked = server.login("13312345678", "right-pass");
+    const Reply blocked = server.loginFrom(guesser, "13312345678", "right-pass");
     EXPECT_EQ(blocked.status, 429);
     EXPECT_TRUE(blocked.isEnvelope());
-    EXPECT_EQ(blocked.message(), "登录尝试过于频繁，请 10 分钟后再试");
-    EXPECT_EQ(server.login("13312345679", "right-pass").status, 200);
+    EXPECT_EQ(blocked.message(), "登录尝试过于频繁，请 1 分钟后再试");
+    EXPECT_TRUE(blocked.raw.contains("Retry-After: 60"));
+    EXPECT_EQ(server.loginFrom(owner, "13312345678", "right-pass").status, 200);
 
-    server.time().advance(std::chrono::minutes(10));
-    EXPECT_EQ(server.login("13312345678", "right-pass").status, 200);
+    // Past the block the next failure blocks twice as long.
+    server.time().advance(std::chrono::minutes(1));
+    EXPECT_EQ(server.loginFrom(guesser, "13312345678", "wrong-pass").status, 400);
+    EXPECT_EQ(server.loginFrom(guesser, "13312345678", "right-pass").message(),
+        "登录尝试过于频繁，请 2 分钟后再试");
+    server.time().advance(std::chrono::minutes(2));
+    EXPECT_EQ(server.loginFrom(guesser, "13312345678", "right-pass").status, 200);
     // A success starts the count afresh.
     for (int attempt = 0; attempt < 4; ++attempt)
-        ASSERT_EQ(server.login("13312345678", "wrong-pass").status, 400);
-    EXPECT_EQ(server.login("13312345678", "right-pass").status, 200);
+        ASSERT_EQ(server.loginFrom(guesser, "13312345678", "wrong-pass").status, 400);
+    EXPECT_EQ(server.loginFrom(guesser, "13312345678", "right-pass").status, 200);
+}
+
+TEST(AccountFlow, RegisteringWithoutANicknameStoresAnEmptyOne)
+{
+    AccountServerHarness server;
+    const Json bodies[] = {{{"phone", "13112345678"}, {"password", "secret-1"}},
+        {{"phone", "13112345679"}, {"password", "secret-1"}, {"nickname", nullptr}}};
+    for (const Json& body : bodies) {
+        const Reply reply = server.post(kRegister, body);
+        EXPECT_EQ(reply.status, 200) << body.dump() << ": " << reply.raw.toStdString();
+        EXPECT_EQ(reply.body["data"]["user"]["nickname"], "") << body.dump();
+        const Reply profile = server.call("GET", kMe, std::nullopt, accessTokenOf(reply));
+        EXPECT_EQ(profile.body["data"]["nickname"], "") << body.dump();
+    }
 }
 
 TEST(AccountFlow, StorageFailureAnswers500AndTheServiceKeepsRunning)

@@ -71,12 +71,26 @@ inline AccountApiConfig fastTestConfig()
     return config;
 }
 
+/// Splits a raw HTTP answer into its status and its JSON body.
+inline Reply parseRawAnswer(const QByteArray& raw)
+{
+    Reply reply;
+    reply.raw = raw;
+    if (raw.startsWith("HTTP/1.1 "))
+        reply.status = raw.mid(9, 3).toInt();
+    const qsizetype bodyStart = raw.indexOf("\r\n\r\n");
+    if (bodyStart >= 0)
+        reply.body = Json::parse(raw.mid(bodyStart + 4).toStdString(), nullptr, false);
+    return reply;
+}
+
 /// The account service in this process on a free loopback port, over a database the test chooses
-/// (SQLite in a temporary directory by default), with virtual time for token expiry and throttling.
+/// (SQLite in a temporary directory by default), with virtual time for token expiry, throttling and
+/// the request deadline.
 class AccountServerHarness {
 public:
     explicit AccountServerHarness(std::optional<DatabaseUrl> url = std::nullopt,
-        AccountApiConfig config = fastTestConfig(), HttpConnectionLimits limits = {})
+        AccountApiConfig config = fastTestConfig(), HttpServerLimits limits = {})
     {
         if (url) {
             m_url = *url;
@@ -86,7 +100,7 @@ public:
         }
         m_store = SqlAccountStore::open(m_url);
         m_api = std::make_unique<AccountApi>(m_store.get(), &m_time, config);
-        m_server = std::make_unique<HttpServer>(m_api.get(), limits);
+        m_server = std::make_unique<HttpServer>(m_api.get(), &m_time, limits);
         if (!m_server->listen(QHostAddress::LocalHost, 0))
             throw std::runtime_error("cannot listen: " + m_server->errorString().toStdString());
     }
@@ -145,12 +159,25 @@ public:
         return post(QStringLiteral("/api/v1/auth/login"), Json {{"phone", phone}, {"password", password}});
     }
 
-    /// Writes `bytes` on a fresh connection and collects everything until the server closes it (or
-    /// `timeout` passes); `closed` tells which.
-    QByteArray rawExchange(
-        const QByteArray& bytes, bool* closed = nullptr, std::chrono::milliseconds timeout = 10s)
+    /// A login over a connection of its own from `from`, another client address of this machine.
+    Reply loginFrom(const QHostAddress& from, const std::string& phone, const std::string& password)
+    {
+        const QByteArray body
+            = QByteArray::fromStdString(Json {{"phone", phone}, {"password", password}}.dump());
+        return parseRawAnswer(
+            rawExchange("POST /api/v1/auth/login HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                        "Connection: close\r\nContent-Type: application/json\r\nContent-Length: "
+                    + QByteArray::number(body.size()) + "\r\n\r\n" + body,
+                nullptr, 10s, from));
+    }
+
+    /// Writes `bytes` on a fresh connection from `from` (any address of 127.0.0.0/8 is this machine)
+    /// and collects everything until the server closes it (or `timeout` passes); `closed` tells which.
+    QByteArray rawExchange(const QByteArray& bytes, bool* closed = nullptr,
+        std::chrono::milliseconds timeout = 10s, const QHostAddress& from = QHostAddress::LocalHost)
     {
         QTcpSocket socket;
+        socket.bind(from);
         socket.connectToHost(QHostAddress::LocalHost, port());
         // A refused connection may be cut before it is ever seen connected.
         spinUntil([&socket] {
@@ -198,18 +225,5 @@ private:
     std::unique_ptr<HttpServer> m_server;
     QNetworkAccessManager m_network;
 };
-
-/// Splits a raw HTTP answer into its status and its JSON body.
-inline Reply parseRawAnswer(const QByteArray& raw)
-{
-    Reply reply;
-    reply.raw = raw;
-    if (raw.startsWith("HTTP/1.1 "))
-        reply.status = raw.mid(9, 3).toInt();
-    const qsizetype bodyStart = raw.indexOf("\r\n\r\n");
-    if (bodyStart >= 0)
-        reply.body = Json::parse(raw.mid(bodyStart + 4).toStdString(), nullptr, false);
-    return reply;
-}
 
 } // namespace corvanta::account::testing

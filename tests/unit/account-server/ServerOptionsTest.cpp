@@ -48,6 +48,17 @@ TEST(ServerOptions, ListenPortAndDatabase)
     ASSERT_TRUE(lifetimes);
     EXPECT_EQ(lifetimes->accessTokenLifetime, std::chrono::seconds(60));
     EXPECT_EQ(lifetimes->refreshTokenLifetime, std::chrono::seconds(120));
+    EXPECT_FALSE(lifetimes->behindProxy);
+    EXPECT_EQ(lifetimes->maxConnectionsPerClient, 32U);
+    const auto capacity
+        = parse(QStringLiteral("--database x --max-connections 64 --max-connections-per-client 4 "
+                               "--hash-threads 3 --behind-proxy"),
+            problem);
+    ASSERT_TRUE(capacity) << problem.toStdString();
+    EXPECT_EQ(capacity->maxConnections, 64U);
+    EXPECT_EQ(capacity->maxConnectionsPerClient, 4U);
+    EXPECT_EQ(capacity->hashThreads, 3U);
+    EXPECT_TRUE(capacity->behindProxy);
 }
 
 TEST(ServerOptions, RefusesMalformedValuesAndNonLoopbackAddresses)
@@ -68,6 +79,9 @@ TEST(ServerOptions, RefusesMalformedValuesAndNonLoopbackAddresses)
         "--database sqlite:",
         "--port",
         "--verbose",
+        "--max-connections 0",
+        "--max-connections-per-client many",
+        "--hash-threads -1",
     };
     for (const char* line : lines) {
         QString problem;
