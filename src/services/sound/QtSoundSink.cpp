@@ -6,6 +6,7 @@
 #include <QSoundEffect>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstddef>
 
 namespace corvanta {
@@ -38,7 +39,18 @@ void QtSoundSink::prepare()
                                    .arg(QString::fromLatin1(soundCueName(cue).data(),
                                        static_cast<qsizetype>(soundCueName(cue).size())))));
         m_effects[static_cast<std::size_t>(cue)] = effect;
+        connect(effect, &QSoundEffect::playingChanged, this, [this, effect, cue] {
+            if (effect->isPlaying())
+                emit started(cue);
+        });
     }
+}
+
+bool QtSoundSink::ready() const
+{
+    return std::all_of(m_effects.begin(), m_effects.end(), [](const QSoundEffect* effect) {
+        return effect != nullptr && effect->status() == QSoundEffect::Ready;
+    });
 }
 
 void QtSoundSink::play(SoundCue cue, double volume)

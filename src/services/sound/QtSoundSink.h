@@ -25,6 +25,15 @@ public:
     void play(SoundCue cue, double volume) override;
     void stop() override;
 
+    /// Whether an audio output was found; nothing before prepare().
+    [[nodiscard]] std::optional<bool> hasOutput() const { return m_hasOutput; }
+    /// Whether every cue is loaded and ready to start at once.
+    [[nodiscard]] bool ready() const;
+
+signals:
+    /// The cue's sound has started playing on the output.
+    void started(corvanta::SoundCue cue);
+
 private:
     /// Whether the system offers an audio output; asked once, when sound is first needed.
     std::optional<bool> m_hasOutput;
