@@ -43,9 +43,35 @@ SettingsCard {
             // Also when assistive technology sets the value, which does not count as a move.
             onValueChanged: if (Math.round(value) !== sound.volume) sound.volume = Math.round(value)
 
-            FocusRing {
-                shown: volumeSlider.visualFocus
-                cornerRadius: 6
+            background: Rectangle {
+                x: volumeSlider.leftPadding
+                y: volumeSlider.topPadding + (volumeSlider.availableHeight - height) / 2
+                width: volumeSlider.availableWidth
+                height: 6
+                radius: 3
+                color: Theme.border
+
+                Rectangle {
+                    width: volumeSlider.visualPosition * parent.width
+                    height: parent.height
+                    radius: 3
+                    color: volumeSlider.enabled ? Theme.primary : Theme.inkMuted
+                }
+            }
+            handle: Rectangle {
+                x: volumeSlider.leftPadding + volumeSlider.visualPosition * (volumeSlider.availableWidth - width)
+                y: volumeSlider.topPadding + (volumeSlider.availableHeight - height) / 2
+                width: 20
+                height: 20
+                radius: 10
+                color: Theme.surface
+                border.width: 2
+                border.color: volumeSlider.enabled ? Theme.primary : Theme.inkMuted
+
+                FocusRing {
+                    shown: volumeSlider.visualFocus
+                    cornerRadius: 10
+                }
             }
         }
         Label {
