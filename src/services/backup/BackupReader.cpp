@@ -80,23 +80,21 @@ bool isRecordStoreLayout(SqliteConnection& database)
 /// and replay valid JSON within the size and nesting the application reads.
 bool recordsAreSound(SqliteConnection& database)
 {
-    SqliteStatement wrong = database.prepare(
-        "SELECT count(*) FROM trainingRecords WHERE typeof(id) <> 'text' OR typeof(record) <> 'text' "
-        "OR NOT json_valid(record) OR json_type(record) <> 'object' OR json_extract(record, '$.id') IS NOT "
-        "id "
-        "OR length(CAST(record AS BLOB)) > ?1 OR (replay IS NOT NULL AND (typeof(replay) <> 'text' "
-        "OR NOT json_valid(replay) OR length(CAST(replay AS BLOB)) > ?1))");
-    wrong.bind(1, kMaxRecordTextBytes);
-    if (!wrong.next() || wrong.integer(0) != 0)
-        return false;
-    // SQLite accepts JSON nested far deeper than the application parses; depth is counted here.
-    SqliteStatement texts = database.prepare("SELECT record, replay FROM trainingRecords");
-    while (texts.next()) {
-        if (jsonNestingDepth(texts.text(0)) > kMaxJsonDepth
-            || jsonNestingDepth(texts.text(1)) > kMaxJsonDepth)
+    // One pass over the rows: SQLite judges the texts, and the depth it accepts (far deeper than the
+    // application parses) is counted here.
+    SqliteStatement rows = database.prepare(
+        "SELECT typeof(id) = 'text' AND typeof(record) = 'text' AND json_valid(record) "
+        "AND json_type(record) = 'object' AND json_extract(record, '$.id') IS id "
+        "AND length(CAST(record AS BLOB)) <= ?1 AND (replay IS NULL OR (typeof(replay) = 'text' "
+        "AND length(CAST(replay AS BLOB)) <= ?1 AND json_valid(replay))), record, replay FROM "
+        "trainingRecords");
+    rows.bind(1, kMaxRecordTextBytes);
+    while (rows.next()) {
+        if (rows.integer(0) != 1 || jsonNestingDepth(rows.text(1)) > kMaxJsonDepth
+            || jsonNestingDepth(rows.text(2)) > kMaxJsonDepth)
             return false;
     }
-    return !texts.failed();
+    return !rows.failed();
 }
 
 std::optional<StoredValues> parseStoredValues(const std::string& text)
@@ -166,7 +164,9 @@ BackupOutcome<VerifiedBackup> BackupReader::verify(
         return refused(BackupProblem::ChecksumMismatch);
 
     SqliteConnection records;
-    if (!records.open(verified.databasePath, SqliteConnection::Mode::ReadOnly, true))
+    // Mapped, the checks read the unpacked file several times without a system call per page.
+    if (!records.open(verified.databasePath, SqliteConnection::Mode::ReadOnly, true)
+        || !records.exec(SqliteConnection::kMapWholeFile))
         return refused(BackupProblem::DamagedDatabase);
     {
         SqliteStatement integrity = records.prepare("PRAGMA integrity_check");

@@ -46,6 +46,7 @@ BackupOutcome<std::size_t> mergeRecords(
         if (attach.failed())
             return failure(QString::fromUtf8(record_messages::kOpenFailed));
     }
+    store.exec("PRAGMA backup.mmap_size=8589934592");
     const auto last = store.integer("SELECT coalesce(max(rowid), 0) FROM backup.trainingRecords");
     if (!last || !store.exec("BEGIN IMMEDIATE"))
         return failure(QString::fromUtf8(record_messages::kTransactionFailed));

@@ -60,13 +60,10 @@ QCoro::Task<BackupContents> BackupService::backup(QString outPath)
 
 QCoro::Task<RestoreSummary> BackupService::restore(QString backupPath)
 {
-    auto job = m_worker.run([directory = m_dataDirectory, backupPath, progress = progressReporter()] {
-        return BackupRestorer::restore(backupPath, directory, progress);
-    });
-    auto summary = co_await awaitOutcome(std::move(job));
-    if (summary.recordsTaken > 0)
-        emit recordsRestored();
-    co_return summary;
+    return awaitOutcome(
+        m_worker.run([directory = m_dataDirectory, backupPath, progress = progressReporter()] {
+            return BackupRestorer::restore(backupPath, directory, progress);
+        }));
 }
 
 } // namespace corvanta

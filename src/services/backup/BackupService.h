@@ -41,8 +41,6 @@ public:
 signals:
     /// 0 to 1 while a job runs.
     void progressChanged(double fraction);
-    /// A restore has added records to the store.
-    void recordsRestored();
 
 private:
     [[nodiscard]] std::function<void(double)> progressReporter();

@@ -44,6 +44,8 @@ private:
 class SqliteConnection {
 public:
     enum class Mode { ReadOnly, ReadWrite, Create };
+    /// Reads a file of ours through memory mapping (up to the largest backup) rather than page by page.
+    static constexpr const char* kMapWholeFile = "PRAGMA mmap_size=8589934592";
 
     SqliteConnection() = default;
     ~SqliteConnection();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BackupCardModel.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -20,6 +22,7 @@ class SettingsHub : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("Provided by the application")
     Q_PROPERTY(QString disclaimerFootnote READ disclaimerFootnote CONSTANT)
+    Q_PROPERTY(corvanta::BackupCardModel* backup READ backup CONSTANT)
 
 public:
     struct Parts {
@@ -33,6 +36,8 @@ public:
         bool stagingChannel = false;
         /// Absent: the training difficulty card stays switched off and does nothing.
         DifficultyAdvisor* difficulty = nullptr;
+        /// The card "备份与恢复"; lives for the whole run.
+        BackupCardModel* backup = nullptr;
     };
 
     explicit SettingsHub(Parts parts, QObject* parent = nullptr);
@@ -42,6 +47,7 @@ public:
     [[nodiscard]] ConnectionWorkflow& workflow() const { return *m_parts.workflow; }
     [[nodiscard]] Clock& clock() const { return *m_parts.clock; }
     [[nodiscard]] DifficultyAdvisor* difficulty() const { return m_parts.difficulty; }
+    [[nodiscard]] BackupCardModel* backup() const { return m_parts.backup; }
     [[nodiscard]] QString disclaimerFootnote() const;
 
     Q_INVOKABLE void navigate(const QString& address) const;
