@@ -1,12 +1,8 @@
-#include "SessionSeeder.h"
+#include "HistoryTool.h"
 #include "backup/BackupRestorer.h"
 #include "backup/BackupWriter.h"
-#include "records/CompletedSessionSaver.h"
-#include "records/RecordDatabase.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
-#include <QDir>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -14,13 +10,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
-#include <vector>
+#include <sstream>
 
 namespace corvanta {
 namespace {
 
-/// A data directory seeded once with played target reach sessions, each with its full replay (about
-/// 40 KB per session, 0.4 GB for 10,000), and one backup of it.
+/// A data directory seeded once by `corvanta-history seed` with played target reach sessions, each with its
+/// full replay (about 40 KB per session, 0.4 GB for 10,000), and one backup of it.
 struct SeededBackup {
     std::unique_ptr<QCoreApplication> app;
     QTemporaryDir dir;
@@ -38,19 +34,11 @@ struct SeededBackup {
             sessions = std::max(1, std::atoi(count));
         data = dir.filePath(QStringLiteral("data"));
         file = dir.filePath(QStringLiteral("sessions.cvbackup"));
-        RecordDatabase database(QDir(data).filePath(QString::fromLatin1(RecordDatabase::kFileName)),
-            RecordDatabase::Access::ReadWrite);
-        SessionSeeder seeder(20240611U);
-        const auto now = QDateTime::currentMSecsSinceEpoch();
-        std::vector<nlohmann::ordered_json> batch;
-        for (int i = 0; i < sessions; ++i) {
-            batch.push_back(
-                seeder.playSession(newRecordId().toStdString(), now - static_cast<qint64>(i) * 180000));
-            if (batch.size() == 250 || i + 1 == sessions) {
-                (void)database.saveAll(batch);
-                batch.clear();
-            }
-        }
+        std::ostringstream out;
+        std::ostringstream err;
+        HistoryTool::run({QStringLiteral("--data-dir"), data, QStringLiteral("seed"),
+                             QStringLiteral("--count"), QString::number(sessions)},
+            out, err);
         (void)BackupWriter::write(data, file);
     }
 

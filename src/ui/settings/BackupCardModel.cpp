@@ -75,7 +75,7 @@ void BackupCardModel::backupTo(const QUrl& file)
 {
     if (!file.isLocalFile() || !begin(QStringLiteral("正在备份")))
         return;
-    QCoro::connect(runBackup(file.toLocalFile()), this, [] {});
+    QCoro::connect(report(m_service.backup(file.toLocalFile()), &backupSummaryLines), this, [] {});
 }
 
 void BackupCardModel::restoreFrom(const QUrl& file)
@@ -87,25 +87,17 @@ void BackupCardModel::restoreFrom(const QUrl& file)
         return;
     }
     begin(QStringLiteral("正在恢复"));
-    QCoro::connect(runRestore(file.toLocalFile()), this, [] {});
+    QCoro::connect(report(m_service.restore(file.toLocalFile()), &restoreSummaryLines), this, [] {});
 }
 
 // The model lives for the whole run (the application owns it), so `this` outlives every job.
-QCoro::Task<> BackupCardModel::runBackup(QString path)
+template <typename Outcome>
+QCoro::Task<> BackupCardModel::report(
+    QCoro::Task<Outcome> job, std::vector<std::string> (*lines)(const Outcome&))
 {
     try {
-        const auto contents = co_await m_service.backup(path);
-        finish(linesOf(backupSummaryLines(contents)), {});
-    } catch (const BackupError& error) {
-        finish({}, error.message());
-    }
-}
-
-QCoro::Task<> BackupCardModel::runRestore(QString path)
-{
-    try {
-        const auto summary = co_await m_service.restore(path);
-        finish(linesOf(restoreSummaryLines(summary)), {});
+        const Outcome outcome = co_await std::move(job);
+        finish(linesOf(lines(outcome)), {});
     } catch (const BackupError& error) {
         finish({}, error.message());
     }

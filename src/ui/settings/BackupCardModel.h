@@ -7,6 +7,9 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include <string>
+#include <vector>
+
 namespace corvanta {
 
 class BackupService;
@@ -56,8 +59,9 @@ private:
     /// Clears the last outcome and marks `job` as running; false when another one runs.
     bool begin(const QString& job);
     void finish(QStringList summary, QString error);
-    QCoro::Task<> runBackup(QString path);
-    QCoro::Task<> runRestore(QString path);
+    /// Awaits the job and shows its outcome in words.
+    template <typename Outcome>
+    QCoro::Task<> report(QCoro::Task<Outcome> job, std::vector<std::string> (*lines)(const Outcome&));
 
     BackupService& m_service;
     InstallSafetyGuard& m_guard;
