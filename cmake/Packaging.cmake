@@ -20,7 +20,7 @@ set(CORVANTA_PACKAGE_MAINTAINER "Corvanta developers <packaging@corvanta.invalid
 
 # The QML modules the views import (the Corvanta modules are compiled into the program).
 set(CORVANTA_RUNTIME_qml
-    "qml6-module-qtqml-workerscript, qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-layouts, qml6-module-qtquick-templates")
+    "qml6-module-qtqml-workerscript, qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-layouts, qml6-module-qtquick-templates, qml6-module-qtquick-dialogs")
 # The Qt SQL driver for the local stores.
 set(CORVANTA_RUNTIME_sqlite "libqt6sql6-sqlite")
 # The theme's CJK fallback and the emoji the device cards show; the scenes draw Chinese text too.

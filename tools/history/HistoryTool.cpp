@@ -1,5 +1,6 @@
 #include "HistoryTool.h"
 
+#include "BackupCommands.h"
 #include "SessionSeeder.h"
 #include "cli/StandardOptions.h"
 #include "games/BuiltinGames.h"
@@ -40,13 +41,19 @@ constexpr const char* kUsage
       "  or:  corvanta-history --data-dir DIR export --format json|csv [--game ID] [--out FILE]\n"
       "  or:  corvanta-history --data-dir DIR seed --count N [--days D] [--all-games]\n"
       "  or:  corvanta-history --data-dir DIR report --from YYYY-MM-DD --to YYYY-MM-DD --out FILE.pdf\n"
+      "  or:  corvanta-history --data-dir DIR backup --out FILE\n"
+      "  or:  corvanta-history --data-dir DIR restore FILE\n"
       "Lists, shows and exports the training sessions stored in the data directory DIR, seeds it with\n"
-      "sample sessions, and writes a one-page PDF training report.\n";
+      "sample sessions, and writes a one-page PDF training report.\n"
+      "backup writes every session with its replay and the user's stored data (never sign-in tokens)\n"
+      "into one checked file; restore verifies such a file completely and merges it into DIR, keeping\n"
+      "every session and value DIR already has.\n";
 
 struct Request {
     QString dataDir;
     QString command;
-    QString id;
+    /// The record id of show, the backup file of restore.
+    QString operand;
     QString format;
     QString game;
     QString outPath;
@@ -117,10 +124,11 @@ std::optional<Request> parse(const QStringList& arguments, std::string& problem)
         return std::nullopt;
     }
     request.command = positional.takeFirst();
-    const bool needsId = request.command == QStringLiteral("show");
-    if (needsId && positional.size() == 1)
-        request.id = positional.takeFirst();
-    if (!positional.isEmpty() || (needsId && request.id.isEmpty())) {
+    const bool needsOperand
+        = request.command == QStringLiteral("show") || request.command == QStringLiteral("restore");
+    if (needsOperand && positional.size() == 1)
+        request.operand = positional.takeFirst();
+    if (!positional.isEmpty() || (needsOperand && request.operand.isEmpty())) {
         problem = "unexpected arguments for " + request.command.toStdString();
         return std::nullopt;
     }
@@ -139,9 +147,14 @@ std::optional<Request> parse(const QStringList& arguments, std::string& problem)
         problem = "report needs --from and --to (from not after to) and --out FILE.pdf";
         return std::nullopt;
     }
-    if (request.command != QStringLiteral("list") && request.command != QStringLiteral("show")
-        && request.command != QStringLiteral("export") && request.command != QStringLiteral("seed")
-        && request.command != QStringLiteral("report")) {
+    if (request.command == QStringLiteral("backup") && request.outPath.isEmpty()) {
+        problem = "backup needs --out FILE";
+        return std::nullopt;
+    }
+    const QStringList commands
+        = {QStringLiteral("list"), QStringLiteral("show"), QStringLiteral("export"), QStringLiteral("seed"),
+            QStringLiteral("report"), QStringLiteral("backup"), QStringLiteral("restore")};
+    if (!commands.contains(request.command)) {
         problem = "unknown command " + request.command.toStdString();
         return std::nullopt;
     }
@@ -349,6 +362,10 @@ int HistoryTool::run(const QStringList& arguments, std::ostream& out, std::ostre
     const QString file = QDir(request->dataDir).filePath(QString::fromLatin1(RecordDatabase::kFileName));
     if (request->command == QStringLiteral("seed"))
         return seed(*request, file, out, err);
+    if (request->command == QStringLiteral("backup"))
+        return backupCommand(request->dataDir, request->outPath, out, err);
+    if (request->command == QStringLiteral("restore"))
+        return restoreCommand(request->dataDir, request->operand, out, err);
     if (!QFileInfo::exists(file))
         return failWith(err, "no training history database at " + file.toStdString());
     RecordDatabase database(file, RecordDatabase::Access::ReadOnly);
@@ -370,7 +387,7 @@ int HistoryTool::run(const QStringList& arguments, std::ostream& out, std::ostre
     if (request->command == QStringLiteral("list"))
         status = list(database, *target, err);
     else if (request->command == QStringLiteral("show"))
-        status = show(database, request->id, *target, err);
+        status = show(database, request->operand, *target, err);
     else
         status = exportRecords(database, *request, *target, err);
     if (outFile.is_open()) {

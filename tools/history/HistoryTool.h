@@ -9,6 +9,7 @@ namespace corvanta {
 /// `corvanta-history --data-dir DIR list|show ID|export --format json|csv [--game ID] [--out FILE]`
 /// `corvanta-history --data-dir DIR seed --count N [--days D] [--all-games]`
 /// `corvanta-history --data-dir DIR report --from YYYY-MM-DD --to YYYY-MM-DD --out FILE.pdf`
+/// `corvanta-history --data-dir DIR backup --out FILE` and `restore FILE` (BackupCommands.h)
 ///
 /// list, show and export open the training record database read-only, so they are safe while the
 /// application runs. export json writes a JSON array of whole records (replays included); export csv

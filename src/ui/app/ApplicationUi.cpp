@@ -6,6 +6,7 @@
 #include "updates/VersionFormat.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QQmlExtensionPlugin>
 #include <QStandardPaths>
 
@@ -30,7 +31,7 @@ namespace corvanta {
 
 namespace {
 
-/// Exported reports go where a person keeps documents, else into the home directory.
+/// Exported reports and backups go where a person keeps documents, else into the home directory.
 QString reportDirectory()
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -87,10 +88,14 @@ ApplicationUi::ApplicationUi(ApplicationServices& services, Delay& delay, Clock&
     , m_mallHome(std::make_unique<MallHomeViewModel>(services.router(), m_cart))
     , m_productDetail(std::make_unique<ProductDetailViewModel>(services.router(), m_cart, delay))
     , m_orders(std::make_unique<OrdersViewModel>(services.router()))
+    , m_backupService(
+          std::make_unique<BackupService>(QFileInfo(services.records().filePath()).absolutePath()))
+    , m_backupCard(
+          std::make_unique<BackupCardModel>(*m_backupService, services.installGuard(), reportDirectory()))
     , m_settings(
           std::make_unique<SettingsHub>(SettingsHub::Parts {&services.motionProfile(), &services.sensor(),
               &services.workflow(), &services.router(), &clock, QString::fromStdString(formatVersionLabel()),
-              isStagingBuild(), m_difficulty.get(), &services.sound()}))
+              isStagingBuild(), m_difficulty.get(), &services.sound(), m_backupCard.get()}))
     , m_progress(std::make_unique<ProgressViewModel>(ProgressViewModel::Services {services.records(),
           services.motionProfile(), [&router = services.router()](const QString& path) { router.push(path); },
           clock, systemCalendar(), reportDirectory()}))

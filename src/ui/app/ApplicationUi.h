@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppShell.h"
+#include "BackupCardModel.h"
 #include "CalibrationHub.h"
 #include "DeviceConnectionHub.h"
 #include "DeviceViewModel.h"
@@ -15,6 +16,7 @@
 #include "TrainingHub.h"
 #include "UpdateDialogModel.h"
 #include "UpdateSettingsCardModel.h"
+#include "backup/BackupService.h"
 #include "courses/CourseCheckInRepository.h"
 #include "courses/LocalDay.h"
 #include "mall/CartRepository.h"
@@ -89,6 +91,8 @@ private:
     std::unique_ptr<MallHomeViewModel> m_mallHome;
     std::unique_ptr<ProductDetailViewModel> m_productDetail;
     std::unique_ptr<OrdersViewModel> m_orders;
+    std::unique_ptr<BackupService> m_backupService;
+    std::unique_ptr<BackupCardModel> m_backupCard;
     std::unique_ptr<SettingsHub> m_settings;
     std::unique_ptr<ProgressViewModel> m_progress;
     std::unique_ptr<AppShell> m_shell;

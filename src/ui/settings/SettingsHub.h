@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BackupCardModel.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -21,6 +23,7 @@ class SettingsHub : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("Provided by the application")
     Q_PROPERTY(QString disclaimerFootnote READ disclaimerFootnote CONSTANT)
+    Q_PROPERTY(corvanta::BackupCardModel* backup READ backup CONSTANT)
 
 public:
     struct Parts {
@@ -36,6 +39,8 @@ public:
         DifficultyAdvisor* difficulty = nullptr;
         /// Absent: the sound card stays switched off and does nothing.
         SoundFeedback* sound = nullptr;
+        /// The card "备份与恢复"; lives for the whole run.
+        BackupCardModel* backup = nullptr;
     };
 
     explicit SettingsHub(Parts parts, QObject* parent = nullptr);
@@ -46,6 +51,7 @@ public:
     [[nodiscard]] Clock& clock() const { return *m_parts.clock; }
     [[nodiscard]] DifficultyAdvisor* difficulty() const { return m_parts.difficulty; }
     [[nodiscard]] SoundFeedback* sound() const { return m_parts.sound; }
+    [[nodiscard]] BackupCardModel* backup() const { return m_parts.backup; }
     [[nodiscard]] QString disclaimerFootnote() const;
 
     Q_INVOKABLE void navigate(const QString& address) const;

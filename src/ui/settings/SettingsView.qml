@@ -7,7 +7,7 @@ import Corvanta.Settings
 import Corvanta.Updates
 
 // The settings page ("/mine/settings"): the personal range of motion, the training difficulty, the
-// games' sound, the update settings and the way into the diagnostics.
+// games' sound, the update settings, backup and restore, and the way into the diagnostics.
 SettingsPage {
     id: page
 
@@ -94,6 +94,10 @@ SettingsPage {
     UpdateSettingsCard {
         model: page.updateSettings
         Layout.fillWidth: true
+    }
+
+    BackupCard {
+        model: page.hub.backup
     }
 
     SettingsCard {
