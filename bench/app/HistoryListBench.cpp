@@ -5,12 +5,9 @@
 #include "AppShell.h"
 #include "ApplicationUi.h"
 #include "HistoryViewModel.h"
-#include "SessionSeeder.h"
+#include "SeededSessions.h"
 #include "StartupProbe.h"
-#include "records/CompletedSessionSaver.h"
-#include "records/RecordDatabase.h"
 
-#include <QDateTime>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QTemporaryDir>
@@ -32,23 +29,6 @@ using WallClock = std::chrono::steady_clock;
 double msSince(WallClock::time_point started)
 {
     return std::chrono::duration<double, std::milli>(WallClock::now() - started).count();
-}
-
-void seed(const QString& dir, int sessions)
-{
-    RecordDatabase database(dir + QLatin1Char('/') + QString::fromLatin1(RecordDatabase::kFileName),
-        RecordDatabase::Access::ReadWrite);
-    SessionSeeder seeder(20240611U);
-    const auto now = QDateTime::currentMSecsSinceEpoch();
-    std::vector<nlohmann::ordered_json> batch;
-    for (int i = 0; i < sessions; ++i) {
-        batch.push_back(
-            seeder.playSession(newRecordId().toStdString(), now - static_cast<qint64>(i) * 180000));
-        if (batch.size() == 250 || i + 1 == sessions) {
-            (void)database.saveAll(batch);
-            batch.clear();
-        }
-    }
 }
 
 struct OpenedList {
@@ -83,13 +63,11 @@ void BM_GameHistoryList(benchmark::State& state)
     char name[] = "bench_history_list";
     char* argv[] = {name, nullptr};
     const QGuiApplication application(argc, argv);
-    int sessions = 10000;
-    if (const char* count = std::getenv("CORVANTA_BENCH_SESSIONS"))
-        sessions = std::max(1, std::atoi(count));
+    const int sessions = benchSessionCount();
     QTemporaryDir full;
     QTemporaryDir single;
-    seed(full.path(), sessions);
-    seed(single.path(), 1);
+    seedTargetReachSessions(full.path(), sessions);
+    seedTargetReachSessions(single.path(), 1);
 
     std::vector<double> overEmpty;
     double worstFrame = 0.0;

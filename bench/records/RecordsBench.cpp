@@ -1,5 +1,6 @@
 #include "HistoryTool.h"
 #include "HistoryViewModel.h"
+#include "SeededSessions.h"
 #include "SessionSeeder.h"
 #include "games/BuiltinGames.h"
 #include "records/CompletedSessionSaver.h"
@@ -44,21 +45,8 @@ struct SeededHistory {
         static char name[] = "bench_records";
         static char* argv[] = {name, nullptr};
         app = std::make_unique<QCoreApplication>(argc, argv);
-        if (const char* count = std::getenv("CORVANTA_BENCH_SESSIONS"))
-            sessions = std::max(1, std::atoi(count));
-        RecordDatabase database(
-            dir.filePath(QString::fromLatin1(RecordDatabase::kFileName)), RecordDatabase::Access::ReadWrite);
-        SessionSeeder seeder(20240611U);
-        const auto now = QDateTime::currentMSecsSinceEpoch();
-        std::vector<nlohmann::ordered_json> batch;
-        for (int i = 0; i < sessions; ++i) {
-            batch.push_back(
-                seeder.playSession(newRecordId().toStdString(), now - static_cast<qint64>(i) * 180000));
-            if (batch.size() == 250 || i + 1 == sessions) {
-                (void)database.saveAll(batch);
-                batch.clear();
-            }
-        }
+        sessions = benchSessionCount();
+        seedTargetReachSessions(dir.path(), sessions);
     }
 
     static SeededHistory& instance()
