@@ -1,13 +1,19 @@
 #include "AppHarness.h"
 #include "HistoryViewModel.h"
 #include "TrainingReplayPanelModel.h"
+#include "games/BuiltinGames.h"
+#include "records/HistoryFormat.h"
+#include "records/TrainingRecordStore.h"
+#include "training/GameRegistry.h"
 
 #include <QFile>
+#include <QQuickItem>
 #include <QTest>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <string>
 #include <vector>
 
 namespace corvanta {
@@ -152,6 +158,70 @@ TEST_F(HistoryUiTest, DeletingTheLastRecordOfAGameReturnsToTheOverview)
     EXPECT_TRUE(history().selectedGameId().isEmpty());
     EXPECT_EQ(column(*history().groups(), 1), (QStringList {QStringLiteral("四方挥腕挑战")}));
     EXPECT_TRUE(m_app.isShown(QStringLiteral("historyGroups")));
+}
+
+TEST_F(HistoryUiTest, ALongListShowsTheSameRowsAsTheWholeStoreReadsBlockByBlockAsItScrolls)
+{
+    // Three blocks and a bit of one game, with ties in time, one without a time and one damaged result.
+    const int count = 3 * static_cast<int>(RecordListModel::kBlockRows) + 7;
+    for (int i = 0; i < count; ++i) {
+        Json record = fixtureRecord();
+        record["id"] = "long-" + std::to_string(1000 + i);
+        record["completedAt"] = i == 5 ? Json(nullptr) : Json(1766000000000 - (i / 2) * 60000);
+        record["result"]["durationMs"] = 30000 + i;
+        if (i == 50)
+            record["result"] = "not a result";
+        save(record);
+    }
+    m_app.start(QStringLiteral("/mine/history"));
+    settle();
+    history().selectGame(QStringLiteral("target-reach"));
+    settle();
+    RecordListModel& list = *history().records();
+    ASSERT_EQ(list.rowCount(), count + 2);
+    EXPECT_FALSE(list.value(0, "mainResult").toString().isEmpty()) << "the first block opens with the list";
+    EXPECT_TRUE(list.value(count, "mainResult").toString().isEmpty()) << "later blocks are not read yet";
+
+    // The page scrolled to its end asks for the rows there, as a person scrolling would.
+    auto* scroll = qobject_cast<QQuickItem*>(m_app.find(QStringLiteral("appScroll")));
+    ASSERT_NE(scroll, nullptr);
+    scroll->setProperty("contentY", scroll->property("contentHeight").toDouble() - scroll->height());
+    settle();
+    EXPECT_FALSE(list.value(count + 1, "mainResult").toString().isEmpty());
+
+    // Every row as the whole list the store gives, in the same order and with the same texts.
+    std::vector<Json> stored;
+    bool done = false;
+    QCoro::connect(m_app.services().records().listGame(QStringLiteral("target-reach")), &m_app.ui().shell(),
+        [&](std::vector<Json> records) {
+            stored = std::move(records);
+            done = true;
+        });
+    ASSERT_TRUE(QTest::qWaitFor([&done] { return done; }, 10000));
+    ASSERT_EQ(stored.size(), static_cast<std::size_t>(list.rowCount()));
+    const GameRegistry registry = makeBuiltinGameRegistry();
+    for (int row = 0; row < list.rowCount(); ++row) {
+        const Json& record = stored[static_cast<std::size_t>(row)];
+        const RecordOverview overview = overviewOf(record);
+        EXPECT_EQ(list.value(row, "recordId").toString().toStdString(), overview.id) << row;
+        EXPECT_EQ(list.value(row, "timeText"), HistoryViewModel::formatListTime(overview.completedAt)) << row;
+        EXPECT_EQ(
+            list.value(row, "lengthText").toString().toStdString(), formatSessionLength(overview.durationMs))
+            << row;
+        if (list.value(row, "mainResult").toString().isEmpty()) {
+            // Reading a row not shown yet asks for its block.
+            (void)list.value(row, "mainResult");
+            settle();
+        }
+        EXPECT_EQ(list.value(row, "mainResult").toString().toStdString(),
+            formatMainResult(presentRecord(registry, record)))
+            << row;
+    }
+
+    history().deleteRecord(QStringLiteral("long-1003"));
+    settle();
+    ASSERT_EQ(list.rowCount(), count + 1);
+    EXPECT_EQ(list.value(3, "recordId").toString(), QStringLiteral("long-1004"));
 }
 
 TEST(HistorySavedSessionUiTest, ASavedSessionAppearsInTheHistory)

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,5 +16,23 @@ nlohmann::ordered_json readReportQueue(std::string_view text);
 
 /// The text written back for `queue` (a list).
 std::string writeReportQueue(const nlohmann::ordered_json& queue);
+
+/// The stored queue as text, with the number of payloads it holds.
+///
+/// The queue grows with every session ever trained: parsing the whole list and serialising it again for
+/// each new report costs far more than the report itself, so a submission splices the new payload's text
+/// in before the closing bracket instead. The text stays exactly what writeReportQueue() would write for
+/// the longer list when it was written that way.
+struct ReportQueueText {
+    std::string text = "[]";
+    std::size_t length = 0;
+};
+
+/// Reads stored text once: a list keeps its text (brought into the written form when anything follows
+/// its closing bracket), anything else reads as an empty queue, as readReportQueue() does.
+ReportQueueText readReportQueueText(std::string_view text);
+
+/// Appends one payload at the end of the queue, without reading the payloads already in it.
+void appendToReportQueue(ReportQueueText& queue, const nlohmann::ordered_json& payload);
 
 } // namespace corvanta

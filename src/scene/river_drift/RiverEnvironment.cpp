@@ -26,7 +26,6 @@ const QColor kShallowWater(0xa9, 0xe2, 0xe8);
 const QColor kWaterTop(0xa8, 0xe4, 0xee);
 const QColor kWaterBottom(0x58, 0xab, 0xc8);
 const QColor kWaterHighlight(0xea, 0xff, 0xff);
-const QColor kShadow(0x21, 0x48, 0x5c);
 
 /// The grass colour halfway down, what the bank ribbons are blended over.
 const QColor kGrassMiddle(0x77, 0xbd, 0x63);
@@ -34,29 +33,11 @@ const QColor kGrassMiddle(0x77, 0xbd, 0x63);
 constexpr int kRiverRows = 28;
 constexpr int kWaterLineBands = 4;
 constexpr int kWaterLines = 12;
-constexpr double kClusterGap = 32.0;
 
 /// The colour a fraction `f` of the way from `from` to `to`.
 QColor mix(const QColor& from, const QColor& to, double f)
 {
     return over(to, f, from);
-}
-
-/// A bush with flowers; `variant` picks the greens and the flower colour.
-void drawCluster(SceneContainer& cluster, int variant)
-{
-    auto& g = cluster.add<SceneGraphics>();
-    g.ellipse(QPointF(4.0, 22.0), 34.0, 9.0).fill(withAlpha(kShadow, 0.18));
-    const QColor bush = variant % 2 != 0 ? QColor(0x4f, 0x99, 0x55) : QColor(0x5a, 0xaa, 0x5d);
-    g.circle(QPointF(-14.0, 6.0), 16.0).fill(bush);
-    g.circle(QPointF(8.0, 2.0), 20.0).fill(bush);
-    g.circle(QPointF(24.0, 10.0), 13.0).fill(bush);
-    const QColor light = withAlpha(QColor(0x9a, 0xd2, 0x76), 0.8);
-    g.circle(QPointF(2.0, -6.0), 7.0).fill(light);
-    g.circle(QPointF(-16.0, 0.0), 5.0).fill(light);
-    const QColor flower = variant % 3 == 0 ? QColor(0xf6, 0xa9, 0xbd) : QColor(0xff, 0xd8, 0x6d);
-    g.circle(QPointF(-4.0, 14.0), 3.5).fill(flower);
-    g.circle(QPointF(18.0, 4.0), 3.0).fill(flower);
 }
 
 } // namespace
@@ -68,20 +49,8 @@ RiverEnvironment::RiverEnvironment(SceneContainer& layer, const RiverConfig& con
     , m_banks(layer.add<SceneGraphics>())
     , m_waterLines(layer.add<SceneGraphics>())
     , m_decorationLayer(layer.add<SceneContainer>())
+    , m_decorations(m_decorationLayer, countOf(config.riverSegmentCount), config.riverWidthRatio)
 {
-    const int slotCount = std::max(1, countOf(config.riverSegmentCount));
-    m_decorations.reserve(static_cast<std::size_t>(slotCount));
-    for (int i = 0; i < slotCount; ++i) {
-        Decoration decoration;
-        decoration.pair = &m_decorationLayer.add<SceneContainer>();
-        decoration.left = &decoration.pair->add<SceneContainer>();
-        decoration.right = &decoration.pair->add<SceneContainer>();
-        drawCluster(*decoration.left, i);
-        drawCluster(*decoration.right, i + 2);
-        decoration.right->setScale(-1.0, 1.0);
-        decoration.pair->setVisible(false);
-        m_decorations.push_back(decoration);
-    }
 }
 
 void RiverEnvironment::setVisible(bool visible)
@@ -98,7 +67,7 @@ void RiverEnvironment::render(const RiverViewport& viewport, std::span<const Riv
 {
     drawRiver(viewport, segments, resolution);
     drawWaterLines(viewport, segments, elapsedMs);
-    drawDecorations(viewport, segments);
+    m_decorations.render(viewport, segments, resolution);
 }
 
 void RiverEnvironment::drawRiver(
@@ -189,35 +158,9 @@ void RiverEnvironment::drawWaterLines(
     }
 }
 
-void RiverEnvironment::drawDecorations(const RiverViewport& v, std::span<const RiverSegment> segments)
-{
-    for (std::size_t i = 0; i < m_decorations.size(); ++i) {
-        SceneContainer& pair = *m_decorations[i].pair;
-        if (i >= segments.size()) {
-            pair.setVisible(false);
-            continue;
-        }
-        const RiverSegment& segment = segments[i];
-        const bool inView = segment.y + segment.height >= -0.1 && segment.y <= 1.1;
-        pair.setVisible(inView);
-        if (!inView) {
-            continue;
-        }
-        const double middle = segment.y + segment.height / 2.0;
-        const double scale = std::max(0.55, v.scale / 720.0) * riverDecorationFactor(middle);
-        const double offset = m_riverWidthRatio * v.width / 2.0 / scale + kClusterGap;
-        pair.setPosition(v.map(segment.endCenterX, middle));
-        pair.setScale(scale);
-        pair.setRotation((segment.decorationVariant - 2) * 0.018);
-        m_decorations[i].left->setPosition(-offset, 0.0);
-        m_decorations[i].right->setPosition(offset, 0.0);
-    }
-}
-
 std::size_t RiverEnvironment::visibleDecorations() const
 {
-    return static_cast<std::size_t>(std::count_if(
-        m_decorations.begin(), m_decorations.end(), [](const Decoration& d) { return d.pair->isVisible(); }));
+    return m_decorations.visiblePairs();
 }
 
 } // namespace corvanta

@@ -2,12 +2,12 @@
 
 #include "games/river_drift/RiverConfig.h"
 #include "games/river_drift/RiverWorld.h"
+#include "scene/river_drift/RiverBankDecorations.h"
 #include "scene/river_drift/RiverViewport.h"
 
 #include <QSizeF>
 
 #include <span>
-#include <vector>
 
 namespace corvanta {
 
@@ -30,16 +30,9 @@ public:
     [[nodiscard]] std::size_t visibleDecorations() const;
 
 private:
-    struct Decoration {
-        SceneContainer* pair = nullptr;
-        SceneContainer* left = nullptr;
-        SceneContainer* right = nullptr;
-    };
-
     void drawRiver(const RiverViewport& viewport, std::span<const RiverSegment> segments, double resolution);
     void drawWaterLines(
         const RiverViewport& viewport, std::span<const RiverSegment> segments, double elapsedMs);
-    void drawDecorations(const RiverViewport& viewport, std::span<const RiverSegment> segments);
 
     double m_riverWidthRatio;
     /// The water's gradient only changes with the screen: drawn once per size and blitted.
@@ -50,7 +43,7 @@ private:
     SceneGraphics& m_banks;
     SceneGraphics& m_waterLines;
     SceneContainer& m_decorationLayer;
-    std::vector<Decoration> m_decorations;
+    RiverBankDecorations m_decorations;
 };
 
 } // namespace corvanta

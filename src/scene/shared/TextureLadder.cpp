@@ -9,7 +9,6 @@ namespace corvanta {
 
 namespace {
 
-constexpr double kMinSide = 4.0;
 /// Neighbouring sizes differ by 8 %, hardly visible on a sprite that moves while it grows.
 constexpr double kSideStep = 1.08;
 
@@ -22,16 +21,18 @@ TextureLadder::TextureLadder(std::vector<Drawing> arts, double artSide)
 {
 }
 
-void TextureLadder::build(double maxSide, double resolution)
+void TextureLadder::build(double maxSide, double resolution, double minSide)
 {
-    const double top = std::max(kMinSide, std::isfinite(maxSide) ? maxSide : kMinSide);
-    if (top == m_maxSide && resolution == m_resolution) {
+    const double bottom = std::max(kMinSide, std::isfinite(minSide) ? minSide : kMinSide);
+    const double top = std::max(bottom, std::isfinite(maxSide) ? maxSide : bottom);
+    if (top == m_maxSide && bottom == m_minSide && resolution == m_resolution) {
         return;
     }
+    m_minSide = bottom;
     m_maxSide = top;
     m_resolution = resolution;
     m_sides.clear();
-    for (double side = kMinSide; side < top * kSideStep; side *= kSideStep) {
+    for (double side = bottom; side < top * kSideStep; side *= kSideStep) {
         m_sides.push_back(side);
     }
     for (std::size_t art = 0; art < m_arts.size(); ++art) {

@@ -23,11 +23,13 @@ public:
         double spriteScale = 1.0;
     };
 
+    static constexpr double kMinSide = 4.0;
+
     TextureLadder(std::vector<Drawing> arts, double artSide);
 
-    /// Draws every art at sides from 4 px up to `maxSide` logical px for `resolution`. Does nothing when
-    /// both match the last build.
-    void build(double maxSide, double resolution);
+    /// Draws every art at sides from `minSide` (4 px unless given) up to `maxSide` logical px for
+    /// `resolution`. Does nothing when all three match the last build.
+    void build(double maxSide, double resolution, double minSide = kMinSide);
     /// The level of art `art` nearest to `side` logical px; build() must have run.
     [[nodiscard]] const Level& pick(std::size_t art, double side) const;
     [[nodiscard]] bool isEmpty() const { return m_sides.empty(); }
@@ -37,6 +39,7 @@ private:
     double m_artSide;
     std::vector<double> m_sides;
     std::vector<std::vector<Level>> m_levels;
+    double m_minSide = 0.0;
     double m_maxSide = 0.0;
     double m_resolution = 0.0;
 };

@@ -379,6 +379,25 @@ RecordOutcome<std::vector<RecordDatabase::Record>> RecordDatabase::listGame(cons
     return records;
 }
 
+RecordOutcome<std::vector<RecordDatabase::Record>> RecordDatabase::listByIds(
+    const std::vector<std::string>& ids)
+{
+    std::vector<Record> records;
+    if (ids.empty())
+        return records;
+    std::vector<QString> values;
+    values.reserve(ids.size());
+    for (const auto& id : ids)
+        values.push_back(QString::fromStdString(id));
+    QStringList marks;
+    marks.fill(QStringLiteral("?"), static_cast<qsizetype>(ids.size()));
+    auto done = select(QStringLiteral(" WHERE id IN (%1)").arg(marks.join(QLatin1Char(','))), values, false,
+        [&records](const Record& record) { records.push_back(record); });
+    if (auto* failed = std::get_if<RecordFailure>(&done))
+        return *failed;
+    return records;
+}
+
 RecordOutcome<RecordDone> RecordDatabase::forEach(
     bool withReplay, const std::function<void(const Record&)>& visit)
 {

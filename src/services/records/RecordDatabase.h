@@ -57,6 +57,9 @@ public:
     RecordOutcome<std::vector<RecordOverview>> listOverview();
     /// One game's records without their replays, in getAll() order.
     RecordOutcome<std::vector<Record>> listGame(const std::string& gameId);
+    /// The records with these ids without their replays, in getAll() order; unknown or damaged ones are
+    /// left out.
+    RecordOutcome<std::vector<Record>> listByIds(const std::vector<std::string>& ids);
     /// Calls `visit` with each record (replay included when `withReplay`) in getAll() order, one at a
     /// time, so a tool can write every record without holding all of them.
     RecordOutcome<RecordDone> forEach(bool withReplay, const std::function<void(const Record&)>& visit);

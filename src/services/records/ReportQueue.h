@@ -35,8 +35,9 @@ public:
 /// kStorageKey in the key-value store of the data directory. It keeps every report; nothing uploads
 /// them yet, so flush() delivers none.
 ///
-/// The whole queue is read, extended and written back for each submission. That grows with every
-/// session, so it runs on a worker thread of its own, one submission after another, never interleaved.
+/// The stored value is the whole list, written back for each submission; that grows with every session,
+/// so submissions run on a worker thread of its own, one after another, never interleaved, and append
+/// the new payload's text to the list's text instead of parsing and serialising every earlier report.
 class ReportQueue : public ReportTransport {
 public:
     static constexpr const char* kStorageKey = "corvanta.training.report.queue.v1";

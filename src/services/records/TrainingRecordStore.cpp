@@ -70,6 +70,13 @@ QCoro::Task<std::vector<TrainingRecordStore::Record>> TrainingRecordStore::listG
         m_worker.run([database = m_database, id = gameId.toStdString()] { return database->listGame(id); }));
 }
 
+QCoro::Task<std::vector<TrainingRecordStore::Record>> TrainingRecordStore::listByIds(
+    std::vector<std::string> ids)
+{
+    return awaitOutcome(
+        m_worker.run([database = m_database, ids = std::move(ids)] { return database->listByIds(ids); }));
+}
+
 QCoro::Task<std::vector<ProgressSession>> TrainingRecordStore::listProgress()
 {
     return awaitOutcome(m_worker.run([database = m_database] { return database->listProgress(); }));

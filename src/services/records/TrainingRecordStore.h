@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace corvanta {
@@ -45,6 +46,9 @@ public:
     QCoro::Task<std::vector<RecordOverview>> listOverview();
     /// One game's records without replays, in getAll() order.
     QCoro::Task<std::vector<Record>> listGame(QString gameId);
+    /// The records with these ids without replays, in getAll() order; unknown or damaged ones are left
+    /// out. Lists read a screenful of records at a time through it.
+    QCoro::Task<std::vector<Record>> listByIds(std::vector<std::string> ids);
 
     /// What the progress needs of every record (no replays), for summarising off the interface thread.
     QCoro::Task<std::vector<ProgressSession>> listProgress();

@@ -46,10 +46,12 @@ HistoryViewModel::HistoryViewModel(TrainingRecordStore& store, const GameRegistr
     , m_store(store)
     , m_registry(registry)
     , m_groups({"gameId", "gameName", "countText", "latestText", "totalText", "accessibleName"})
-    , m_records({"recordId", "timeText", "lengthText", "mainResult"})
+    , m_records(store, registry)
     , m_detailMetrics({"label", "value"})
     , m_detailSections({"title", "lines"})
 {
+    connect(&m_records, &RecordListModel::failed, this, &HistoryViewModel::setError);
+    connect(&m_records, &RecordListModel::settled, this, &HistoryViewModel::notifySettled);
 }
 
 QString HistoryViewModel::formatListTime(const std::optional<double>& ms)
@@ -182,7 +184,7 @@ void HistoryViewModel::regroup()
     m_groups.setRows(std::move(rows));
     if (!m_selectedGameId.isEmpty() && selectedGroup() == nullptr) {
         m_selectedGameId.clear();
-        m_records.setRows({});
+        m_records.clear();
     }
     emit selectionChanged();
 }
@@ -192,45 +194,22 @@ void HistoryViewModel::selectGame(const QString& gameId)
     closeDetail();
     m_selectedGameId = gameId;
     m_recordsLoading = true;
-    m_records.setRows({});
+    m_records.clear();
     emit selectionChanged();
-    startDetached(this, &HistoryViewModel::loadGame, gameId, ++m_gameGeneration);
+    startDetached(this, &HistoryViewModel::loadGame, ++m_gameGeneration);
 }
 
-QCoro::Task<> HistoryViewModel::loadGame(QPointer<HistoryViewModel> self, QString gameId, unsigned generation)
+QCoro::Task<> HistoryViewModel::loadGame(QPointer<HistoryViewModel> self, unsigned generation)
 {
-    std::vector<Json> records;
-    QString failure;
-    try {
-        records = co_await m_store.listGame(gameId);
-    } catch (const std::exception& error) {
-        failure = failureText(error);
-    }
+    // The overview already holds the game's sessions in the list's order.
+    const RecordGroup* group = selectedGroup();
+    m_records.show(group != nullptr ? group->records : std::vector<RecordOverview> {});
+    co_await m_records.loadFirstBlock();
     if (!self || generation != m_gameGeneration)
         co_return;
     m_recordsLoading = false;
-    if (!failure.isEmpty())
-        setError(failure);
-    showGameRecords(records);
     emit selectionChanged();
     notifySettled();
-}
-
-void HistoryViewModel::showGameRecords(const std::vector<Json>& records)
-{
-    std::vector<std::pair<RecordOverview, const Json*>> ordered;
-    for (const auto& record : records)
-        ordered.emplace_back(overviewOf(record), &record);
-    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& left, const auto& right) {
-        return positiveOrZero(left.first.completedAt) > positiveOrZero(right.first.completedAt);
-    });
-    QList<QVariantList> rows;
-    for (const auto& [overview, record] : ordered) {
-        rows.push_back({qs(overview.id), formatListTime(overview.completedAt),
-            qs(formatSessionLength(overview.durationMs)),
-            qs(formatMainResult(presentRecord(m_registry, *record)))});
-    }
-    m_records.setRows(std::move(rows));
 }
 
 void HistoryViewModel::clearSelection()
@@ -239,7 +218,7 @@ void HistoryViewModel::clearSelection()
     ++m_gameGeneration;
     m_recordsLoading = false;
     m_selectedGameId.clear();
-    m_records.setRows({});
+    m_records.clear();
     emit selectionChanged();
 }
 
@@ -343,9 +322,7 @@ QCoro::Task<> HistoryViewModel::removeRecord(QPointer<HistoryViewModel> self, QS
     }
     const std::string id = recordId.toStdString();
     std::erase_if(m_overview, [&id](const RecordOverview& row) { return row.id == id; });
-    QList<QVariantList> rows = m_records.rows();
-    rows.removeIf([&recordId](const QVariantList& row) { return row.value(0).toString() == recordId; });
-    m_records.setRows(std::move(rows));
+    m_records.removeRecord(recordId);
     if (m_detail && findField(*m_detail, "id") != nullptr && *findField(*m_detail, "id") == id)
         closeDetail();
     regroup();

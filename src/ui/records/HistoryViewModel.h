@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RecordListModel.h"
 #include "RowListModel.h"
 #include "records/RecordGrouping.h"
 
@@ -24,9 +25,9 @@ class TrainingRecordStore;
 /// The history page ("/mine/history"): records grouped by game, one game's sessions, the detail of one
 /// session and deleting. Every text the page shows and every rule of the page live here.
 ///
-/// The overview reads only the stored overview fields; a game's list reads its records without replays;
-/// the detail reads the whole record. Each load takes a generation number and drops its answer when a
-/// newer load started meanwhile.
+/// The overview reads only the stored overview fields; a game's list is that overview's rows of the game,
+/// whose main results are read a block at a time as they are shown; the detail reads the whole record. Each
+/// load takes a generation number and drops its answer when a newer load started meanwhile.
 class HistoryViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -35,7 +36,7 @@ class HistoryViewModel : public QObject {
     Q_PROPERTY(bool hasRecords READ hasRecords NOTIFY overviewChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
     Q_PROPERTY(corvanta::RowListModel* groups READ groups CONSTANT)
-    Q_PROPERTY(corvanta::RowListModel* records READ records CONSTANT)
+    Q_PROPERTY(corvanta::RecordListModel* records READ records CONSTANT)
     Q_PROPERTY(bool recordsLoading READ recordsLoading NOTIFY selectionChanged)
     Q_PROPERTY(QString selectedGameId READ selectedGameId NOTIFY selectionChanged)
     Q_PROPERTY(QString selectedGameName READ selectedGameName NOTIFY selectionChanged)
@@ -61,7 +62,7 @@ public:
     [[nodiscard]] bool hasRecords() const { return !m_overview.empty(); }
     [[nodiscard]] QString errorText() const { return m_errorText; }
     [[nodiscard]] RowListModel* groups() { return &m_groups; }
-    [[nodiscard]] RowListModel* records() { return &m_records; }
+    [[nodiscard]] RecordListModel* records() { return &m_records; }
     [[nodiscard]] bool recordsLoading() const { return m_recordsLoading; }
     [[nodiscard]] QString selectedGameId() const { return m_selectedGameId; }
     [[nodiscard]] QString selectedGameName() const;
@@ -95,7 +96,10 @@ public:
     static QString formatDetailTime(const std::optional<double>& ms);
 
     /// Resolves once the current loads have settled; for tests.
-    [[nodiscard]] bool busy() const { return m_loading || m_recordsLoading || m_detailLoading || m_deleting; }
+    [[nodiscard]] bool busy() const
+    {
+        return m_loading || m_recordsLoading || m_detailLoading || m_deleting || m_records.fetching();
+    }
 
 signals:
     void overviewChanged();
@@ -106,12 +110,11 @@ signals:
 
 private:
     QCoro::Task<> loadOverview(QPointer<HistoryViewModel> self, unsigned generation);
-    QCoro::Task<> loadGame(QPointer<HistoryViewModel> self, QString gameId, unsigned generation);
+    QCoro::Task<> loadGame(QPointer<HistoryViewModel> self, unsigned generation);
     QCoro::Task<> loadDetail(QPointer<HistoryViewModel> self, QString recordId, unsigned generation);
     QCoro::Task<> removeRecord(QPointer<HistoryViewModel> self, QString recordId);
     void regroup();
     void setError(const QString& text);
-    void showGameRecords(const std::vector<nlohmann::ordered_json>& records);
     void notifySettled();
     [[nodiscard]] const RecordGroup* selectedGroup() const;
     [[nodiscard]] std::optional<std::string> registryName(const std::string& gameId) const;
@@ -121,7 +124,7 @@ private:
     std::vector<RecordOverview> m_overview;
     std::vector<RecordGroup> m_groupList;
     RowListModel m_groups;
-    RowListModel m_records;
+    RecordListModel m_records;
     RowListModel m_detailMetrics;
     RowListModel m_detailSections;
     QString m_errorText;

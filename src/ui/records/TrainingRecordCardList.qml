@@ -19,8 +19,10 @@ ColumnLayout {
     Accessible.role: Accessible.List
     Accessible.name: "训练记录"
 
-    Repeater {
+    WindowedList {
+        Layout.fillWidth: true
         model: list.model
+        spacing: 12
         delegate: Rectangle {
             id: card
 
@@ -29,7 +31,7 @@ ColumnLayout {
             required property string lengthText
             required property string mainResult
 
-            Layout.fillWidth: true
+            width: ListView.view.width
             implicitHeight: body.implicitHeight + 28
             radius: Theme.radiusMedium
             color: Theme.surface

@@ -44,7 +44,8 @@ ColumnLayout {
         }
     }
 
-    Repeater {
+    WindowedList {
+        Layout.fillWidth: true
         model: table.model
         delegate: Rectangle {
             id: row
@@ -54,7 +55,7 @@ ColumnLayout {
             required property string lengthText
             required property string mainResult
 
-            Layout.fillWidth: true
+            width: ListView.view.width
             implicitHeight: cells.implicitHeight + 16
             color: rowHover.hovered ? Theme.pageBackground : "transparent"
             border.color: Theme.border

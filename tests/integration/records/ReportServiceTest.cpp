@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace corvanta {
 namespace {
@@ -78,6 +80,33 @@ TEST_F(ReportServiceTest, ACorruptQueueReadsEmptyAndIsReplacedByTheNextReport)
         EXPECT_EQ(service.pendingCount(), 1) << text;
         EXPECT_EQ(storedQueue(m_dir.path()).size(), 1U) << text;
     }
+}
+
+TEST_F(ReportServiceTest, NoReportIsLostWhenReportsFollowEachOtherOrTheStoredQueueChangesInBetween)
+{
+    ReportQueue queue(m_dir.path());
+    // Submitted back to back without waiting, as sessions saved in quick succession are.
+    std::vector<QCoro::Task<ReportSubmission>> pending;
+    for (int i = 0; i < 20; ++i)
+        pending.push_back(queue.submit({{"recordId", std::string("quick-").append(std::to_string(i))}}));
+    for (auto& submission : pending)
+        EXPECT_TRUE(testing::awaitTask(std::move(submission)).accepted);
+    EXPECT_EQ(storedQueue(m_dir.path()).size(), 20U);
+
+    // Another instance over the same directory rewrites the value between two submissions: the queue
+    // goes on from what is stored now, not from what it wrote last.
+    Json replaced = storedQueue(m_dir.path());
+    replaced.erase(replaced.begin());
+    storeQueueText(QString::fromStdString(writeReportQueue(replaced)));
+    EXPECT_EQ(testing::awaitTask(queue.pendingCount()), 19);
+    const auto submission = testing::awaitTask(queue.submit({{"recordId", "after"}}));
+    EXPECT_EQ(submission.queueLength, 20);
+
+    const Json stored = storedQueue(m_dir.path());
+    ASSERT_EQ(stored.size(), 20U);
+    EXPECT_EQ(stored.front()["recordId"], "quick-1");
+    EXPECT_EQ(stored[18]["recordId"], "quick-19");
+    EXPECT_EQ(stored.back()["recordId"], "after");
 }
 
 class FailingTransport : public ReportTransport {

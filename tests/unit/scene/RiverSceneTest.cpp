@@ -1,7 +1,10 @@
 #include "scene/river_drift/RiverScene.h"
 
 #include "games/river_drift/RiverDriftGame.h"
+#include "scene/render/SceneContainer.h"
+#include "scene/render/SceneGraphics.h"
 #include "scene/render/SceneRenderer.h"
+#include "scene/river_drift/RiverBankDecorations.h"
 #include "scene/river_drift/RiverGameScene.h"
 #include "scene/training/GameScene.h"
 
@@ -121,6 +124,76 @@ TEST_F(RiverSceneTest, ParticlesAdvanceOnlyWhenStepped)
         m_scene.spawnWake(0.5, 0.74);
     }
     EXPECT_EQ(m_scene.activeParticles(), 80U) << "the pool caps the particles";
+}
+
+/// The bank clusters drawn as vector shapes in turned and mirrored containers, as the description of the
+/// scene gives them: what the cached textures must look like.
+QImage bankPairAsShapes(const RiverSegment& segment, int slot, const RiverViewport& v, double ratio)
+{
+    SceneRenderer renderer(Qt::white);
+    auto& pair = renderer.stage().add<SceneContainer>();
+    const double middle = segment.y + segment.height / 2.0;
+    const double scale = std::max(0.55, v.scale / 720.0) * riverDecorationFactor(middle);
+    const double offset = ratio * v.width / 2.0 / scale + 32.0;
+    pair.setPosition(v.map(segment.endCenterX, middle));
+    pair.setScale(scale);
+    pair.setRotation((segment.decorationVariant - 2) * 0.018);
+    auto& left = pair.add<SceneContainer>();
+    auto& right = pair.add<SceneContainer>();
+    drawBankCluster(left.add<SceneGraphics>(), slot);
+    drawBankCluster(right.add<SceneGraphics>(), slot + 2);
+    left.setPosition(-offset, 0.0);
+    right.setPosition(offset, 0.0);
+    right.setScale(-1.0, 1.0);
+    return renderer.renderImage(QSizeF(v.width, v.height), 1.0);
+}
+
+TEST(RiverBankDecorationsTest, TexturedClustersMatchTheShapesTheyWereDrawnFrom)
+{
+    const RiverViewport v = makeRiverViewport(1440.0, 900.0);
+    const double ratio = RiverConfig {}.riverWidthRatio;
+    // Every turn, every colouring of both sides, near the top and the bottom of the view.
+    for (int slot = 0; slot < 6; ++slot) {
+        for (int variant = 0; variant <= 4; ++variant) {
+            // The slots before this one follow segments far below the view.
+            std::vector<RiverSegment> segments(
+                static_cast<std::size_t>(slot + 1), {"gone", 5.0, 0.2, 0.5, 0.5, 0});
+            segments.back() = {"s", slot % 2 == 0 ? 0.05 : 0.75, 0.2, 0.5, 0.45 + 0.02 * variant, variant};
+            SceneRenderer renderer(Qt::white);
+            RiverBankDecorations decorations(renderer.stage(), 6, ratio);
+            decorations.render(v, segments, 1.0);
+            EXPECT_EQ(decorations.visiblePairs(), 1U);
+            const QImage textured = renderer.renderImage(QSizeF(v.width, v.height), 1.0);
+            const QImage shapes = bankPairAsShapes(segments.back(), slot, v, ratio);
+            long long difference = 0;
+            int covered = 0;
+            for (int y = 0; y < shapes.height(); ++y) {
+                for (int x = 0; x < shapes.width(); ++x) {
+                    const QColor a = textured.pixelColor(x, y);
+                    const QColor b = shapes.pixelColor(x, y);
+                    covered += b != QColor(Qt::white) ? 1 : 0;
+                    difference += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green())
+                        + std::abs(a.blue() - b.blue());
+                }
+            }
+            ASSERT_GT(covered, 2000) << "slot " << slot << " variant " << variant;
+            // Sizes come from a ladder 8 % apart, so edges may shift by a pixel; a wrong colour, side or
+            // place differs by well over a hundred.
+            EXPECT_LT(static_cast<double>(difference) / covered, 24.0)
+                << "slot " << slot << " variant " << variant;
+        }
+    }
+}
+
+TEST(RiverBankDecorationsTest, PairsOutsideTheViewOrWithoutASegmentAreHidden)
+{
+    const RiverViewport v = makeRiverViewport(1000.0, 600.0);
+    SceneRenderer renderer(Qt::white);
+    RiverBankDecorations decorations(renderer.stage(), 4, RiverConfig {}.riverWidthRatio);
+    const std::vector<RiverSegment> segments {
+        {"above", -0.5, 0.3, 0.5, 0.5, 0}, {"in", 0.4, 0.2, 0.5, 0.5, 1}, {"below", 1.15, 0.2, 0.5, 0.5, 2}};
+    decorations.render(v, segments, 1.0);
+    EXPECT_EQ(decorations.visiblePairs(), 1U) << "one segment in view; the fourth slot has none";
 }
 
 class RiverDebugSceneTest : public RiverSceneTest {

@@ -92,5 +92,45 @@ TEST(ReportQueueFormatTest, WrittenQueueReadsBack)
     EXPECT_EQ(readReportQueue(writeReportQueue(queue)), queue);
 }
 
+TEST(ReportQueueFormatTest, AppendingKeepsEveryStoredReportAndAddsTheNewOneLast)
+{
+    const Json payload = {{"recordId", "new"}, {"statistics", {{"score", 3}}}, {"gameName", "河流漂流"}};
+    // Stored texts as the queue wrote them, as another writer may have left them, and unreadable ones.
+    const char* cases[] = {
+        "",
+        "not json",
+        "{\"recordId\": \"a\"}",
+        "[]",
+        " [ ] ",
+        "[{\"recordId\":\"a\"}]",
+        "[{\"recordId\":\"a\"},{\"recordId\":\"b\"}]",
+        "[\n  {\"recordId\": \"a\"},\n  {\"recordId\": \"]\"}\n]\n",
+        "[1, 2",
+    };
+    for (const char* text : cases) {
+        ReportQueueText queue = readReportQueueText(text);
+        Json expected = readReportQueue(text);
+        EXPECT_EQ(queue.length, expected.size()) << text;
+        appendToReportQueue(queue, payload);
+        expected.push_back(payload);
+        EXPECT_EQ(readReportQueue(queue.text), expected) << text;
+        EXPECT_EQ(queue.length, expected.size()) << text;
+    }
+}
+
+TEST(ReportQueueFormatTest, AppendedTextIsWhatWritingTheWholeQueueGives)
+{
+    Json queue = Json::array();
+    ReportQueueText text = readReportQueueText(writeReportQueue(queue));
+    for (int i = 0; i < 5; ++i) {
+        const Json payload = {
+            {"recordId", std::string("r").append(std::to_string(i))}, {"completedAt", 1700000000000.0 + i}};
+        queue.push_back(payload);
+        appendToReportQueue(text, payload);
+        EXPECT_EQ(text.text, writeReportQueue(queue));
+        text = readReportQueueText(text.text);
+    }
+}
+
 } // namespace
 } // namespace corvanta
