@@ -3,6 +3,7 @@
 #include "RecordingSoundSink.h"
 #include "ScriptedActivity.h"
 #include "sound/CueSynth.h"
+#include "sound/QtSoundSink.h"
 #include "storage/KeyValueStore.h"
 #include "time/VirtualTime.h"
 
@@ -131,6 +132,19 @@ TEST(SoundCueResources, EveryCueIsBuiltIntoTheApplication)
         EXPECT_EQ(file.readAll().toStdString(), encodeWav(synthesizeCue(cue), kCueSampleRate))
             << name.toStdString();
     }
+}
+
+// A server or an offscreen machine has no audio output: the sink stays silent and says nothing.
+TEST(QtSoundSinkWithoutAudio, PlaysNothingAndFailsNothing)
+{
+    qputenv("PULSE_SERVER", "unix:/nonexistent/corvanta-no-audio");
+    QtSoundSink sink;
+    sink.prepare();
+    ASSERT_EQ(sink.hasOutput(), std::optional<bool>(false));
+    for (const auto cue : kAllSoundCues)
+        sink.play(cue, 1.0);
+    sink.stop();
+    EXPECT_FALSE(sink.ready());
 }
 
 } // namespace
