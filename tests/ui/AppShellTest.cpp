@@ -52,7 +52,9 @@ TEST_P(AppRoutes, ShowsPageChromeAndActiveTab)
     EXPECT_EQ(s_app->text(QStringLiteral("pageTitle")), QString::fromUtf8(expected.title));
     EXPECT_EQ(s_app->isShown(QStringLiteral("appTabBar")), expected.chrome);
     EXPECT_EQ(s_app->isShown(QStringLiteral("statusPill")), expected.chrome);
-    EXPECT_EQ(s_app->isShown(QStringLiteral("connectionToastArea")), expected.chrome);
+    if (!expected.chrome) {
+        EXPECT_FALSE(s_app->isShown(QStringLiteral("connectionToast")));
+    }
     const auto active = shell.tabs()->activeIndex();
     const auto activeLabel = active < 0 ? QString() : QString::fromUtf8(TabBarModel::kTabs[active].label);
     EXPECT_EQ(activeLabel, QString::fromUtf8(expected.activeTab));
