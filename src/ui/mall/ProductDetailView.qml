@@ -194,6 +194,7 @@ ColumnLayout {
                         onClicked: purchase.open()
                     }
                     AppButton {
+                        objectName: "serviceInfoButton"
                         visible: page.model.service
                         text: "服务说明与免责声明"
                         onClicked: serviceInfo.open()

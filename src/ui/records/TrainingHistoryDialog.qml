@@ -15,6 +15,8 @@ AppDialog {
     objectName: "historyDialog"
     eyebrow: "训练详情"
     heading: dialog.history.detailTitle
+    accessibleName: "训练详情"
+    closeAccessibleName: "关闭训练详情"
     maxWidth: 920
 
     Label {
