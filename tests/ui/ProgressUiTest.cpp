@@ -2,6 +2,7 @@
 #include "AppHarness.h"
 #include "ProgressViewModel.h"
 #include "profile/MotionProfileService.h"
+#include "scene/progress/ProgressChart.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,6 +87,30 @@ TEST_F(ProgressUiTest, WithoutHistoryTheEmptyStateLeadsToTraining)
     ASSERT_TRUE(driver.press(QStringLiteral("去训练"), QAccessible::Button));
     m_app.advance(std::chrono::milliseconds {0});
     EXPECT_EQ(m_app.ui().shell().routePath(), QStringLiteral("/games"));
+}
+
+TEST_F(ProgressUiTest, AShortSessionReadsTheSameEverywhereAndItsWeekIsNoFullBar)
+{
+    save(record("short", "target-reach", VirtualTime::kDefaultStartWallMs - kDay,
+        {{"durationMs", 27200}, {"successRate", 0.5}, {"averageReactionTimeMs", 400}}));
+    m_app.start(QStringLiteral("/mine/progress"));
+    settle(progress());
+    EXPECT_EQ(progress().totalsText(), QStringLiteral("共训练 1 次 · 不足 1 分钟 · 1 天"));
+    const auto* minutes = chartTitled(QStringLiteral("每周训练"), QStringLiteral("每周训练时长（分钟）"));
+    ASSERT_NE(minutes, nullptr);
+    ASSERT_EQ(minutes->chart.pointTexts.size(), 1);
+    EXPECT_TRUE(minutes->chart.pointTexts.front().endsWith(QStringLiteral("：不足 1 分钟")))
+        << minutes->chart.pointTexts.front().toStdString();
+    // The axis tells 0.45 minutes from nothing, and the bar reaches only part of the way up.
+    const ChartAxis axis = valueAxis(*minutes->chart.spec);
+    EXPECT_EQ(axis.ticks, (std::vector<double> {0, 0.2, 0.4, 0.6}));
+    EXPECT_EQ(axis.decimals, 1);
+
+    m_app.navigate(QStringLiteral("/mine"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return m_app.text(QStringLiteral("mineDurationValue")) == QStringLiteral("不足 1 分钟"); },
+        10000))
+        << m_app.text(QStringLiteral("mineDurationValue")).toStdString();
 }
 
 TEST_F(ProgressUiTest, ChartsCoverEveryGameAndTheRangeWithValuesOnKeyboardFocus)

@@ -3,6 +3,7 @@
 #include "profile/MotionProfileService.h"
 #include "profile/RomDirection.h"
 #include "progress/ProgressReport.h"
+#include "records/HistoryFormat.h"
 #include "records/TrainingRecordStore.h"
 #include "scene/progress/ProgressReportPdf.h"
 #include "sensor/DetachedTask.h"
@@ -20,6 +21,12 @@ namespace {
 QString qs(const std::string& text)
 {
     return QString::fromStdString(text);
+}
+
+/// Whole-minute totals read the same here as on the personal page: a few seconds are "不足 1 分钟".
+QString durationOf(double minutes)
+{
+    return qs(formatTrainingDuration(minutes * 60000.0));
 }
 
 QString shortDay(DayNumber day)
@@ -93,9 +100,9 @@ ProgressViewModel::~ProgressViewModel() = default;
 
 QString ProgressViewModel::totalsText() const
 {
-    return QStringLiteral("共训练 %1 次 · %2 分钟 · %3 天")
+    return QStringLiteral("共训练 %1 次 · %2 · %3 天")
         .arg(m_summary.sessions.size())
-        .arg(qs(fixedText(m_summary.totalMinutes, 0)))
+        .arg(durationOf(m_summary.totalMinutes))
         .arg(m_summary.days.size());
 }
 
@@ -180,15 +187,13 @@ void ProgressViewModel::rebuild()
     QStringList minuteTexts;
     QStringList sessionTexts;
     for (const auto& week : m_summary.weeks) {
-        minuteTexts
-            << QStringLiteral("%1：%2 分钟").arg(weekName(week.weekStart), qs(fixedText(week.minutes, 0)));
+        minuteTexts << QStringLiteral("%1：%2").arg(weekName(week.weekStart), durationOf(week.minutes));
         sessionTexts << QStringLiteral("%1：%2 次").arg(weekName(week.weekStart)).arg(week.sessions);
     }
-    const QString lastWeek = m_summary.weeks.empty()
-        ? QStringLiteral("还没有训练")
-        : QStringLiteral("最近一周 %1 分钟，%2 次")
-              .arg(qs(fixedText(m_summary.weeks.back().minutes, 0)))
-              .arg(m_summary.weeks.back().sessions);
+    const QString lastWeek = m_summary.weeks.empty() ? QStringLiteral("还没有训练")
+                                                     : QStringLiteral("最近一周 %1，%2 次")
+                                                           .arg(durationOf(m_summary.weeks.back().minutes))
+                                                           .arg(m_summary.weeks.back().sessions);
     rows.push_back({QStringLiteral("每周训练"), QStringLiteral("每周训练时长（分钟）"), lastWeek,
         QStringLiteral("每周训练时长柱状图，%1 周。%2").arg(m_summary.weeks.size()).arg(lastWeek),
         {std::make_shared<const ChartSpec>(weeklyMinutesChart(m_summary)), minuteTexts}});
@@ -208,10 +213,10 @@ void ProgressViewModel::rebuild()
     for (const auto& day : calendarStrip(m_summary, today, kCalendarWeeks)) {
         const QString label = day.day > today ? QStringLiteral("%1：尚未到来").arg(shortDay(day.day))
             : day.sessions == 0               ? QStringLiteral("%1：未训练").arg(shortDay(day.day))
-                                              : QStringLiteral("%1：训练 %2 次，%3 分钟")
+                                              : QStringLiteral("%1：训练 %2 次，%3")
                                       .arg(shortDay(day.day))
                                       .arg(day.sessions)
-                                      .arg(qs(fixedText(day.minutes, 0)));
+                                      .arg(durationOf(day.minutes));
         trained += day.sessions > 0 ? 1 : 0;
         days.push_back({QString::number(civilDate(day.day).day), label, QString::number(levelOf(day)),
             QString::number(isoWeekday(day.day))});
