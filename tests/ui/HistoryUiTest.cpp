@@ -106,8 +106,10 @@ TEST_F(HistoryUiTest, GroupsNewestGameFirstAndSelectsAGameAndGoesBack)
     EXPECT_EQ(m_app.text(QStringLiteral("recordMainResult")), QStringLiteral("详细指标不可解析"));
     m_app.saveScreenshot(QStringLiteral("history-selected"));
 
-    m_app.click(QStringLiteral("historyBackButton"));
+    EXPECT_EQ(m_app.text(QStringLiteral("pageBack")), QStringLiteral("← 返回全部游戏"));
+    m_app.click(QStringLiteral("pageBack"));
     settle();
+    EXPECT_EQ(m_app.text(QStringLiteral("pageBack")), QStringLiteral("← 返回"));
     EXPECT_TRUE(history().selectedGameId().isEmpty());
     EXPECT_TRUE(m_app.isShown(QStringLiteral("historyGroups")));
 }

@@ -89,7 +89,7 @@ TEST(PageHost, ArrowKeysStayWithTheControlThatUsesThem)
 }
 
 // Walks the page with Tab; every control that takes the focus inside the page lies wholly in the page
-// area, below the status pill's corner and above the tab bar.
+// area, clear of the status pill in its corner and above the tab bar.
 class FocusFollowsTab : public testing::TestWithParam<const char*> { };
 
 TEST_P(FocusFollowsTab, EveryFocusedControlIsScrolledIntoView)
@@ -99,8 +99,8 @@ TEST_P(FocusFollowsTab, EveryFocusedControlIsScrolledIntoView)
     resize(app, {1100, 720});
     const QQuickItem* content
         = app.item(QStringLiteral("appScroll"))->property("contentItem").value<QQuickItem*>();
-    QRectF visible = pageArea(app);
-    visible.setTop(visible.top() + 8 + app.item(QStringLiteral("statusPill"))->height());
+    const QRectF visible = pageArea(app);
+    const QRectF pill = sceneRect(app.item(QStringLiteral("statusPill")));
     int inPage = 0;
     for (int step = 0; step < 80; ++step) {
         app.pressKey(Qt::Key_Tab);
@@ -109,6 +109,8 @@ TEST_P(FocusFollowsTab, EveryFocusedControlIsScrolledIntoView)
             continue;
         ++inPage;
         const QRectF rect = sceneRect(focused);
+        EXPECT_FALSE(rect.intersects(pill)) << GetParam() << " step " << step << ": "
+                                            << focused->objectName().toStdString() << " under the pill";
         EXPECT_TRUE(visible.contains(rect))
             << GetParam() << " step " << step << ": " << focused->objectName().toStdString() << " at "
             << rect.y() << "+" << rect.height() << ", page area " << visible.top() << ".."
