@@ -1,3 +1,4 @@
+#include "AccessibleDriver.h"
 #include "AppHarness.h"
 #include "HistoryViewModel.h"
 #include "TrainingReplayPanelModel.h"
@@ -138,6 +139,50 @@ TEST_F(HistoryUiTest, DetailDialogShowsTheSummaryAndPlaysTheReplay)
 
     m_app.pressKey(Qt::Key_Escape);
     EXPECT_FALSE(history().detailOpen());
+}
+
+// The detail dialog is named after what it shows, closes by its named button, and keeps the replay's
+// controls inside the window and the dialog at the smallest window and the default one.
+TEST_F(HistoryUiTest, DetailDialogKeepsThePlaybackControlsInViewAtEverySize)
+{
+    m_app.start(QStringLiteral("/mine/history"));
+    settle();
+    history().selectGame(QStringLiteral("target-reach"));
+    settle();
+    for (const QSize size : {QSize(1440, 900), QSize(1100, 720)}) {
+        SCOPED_TRACE(size.height());
+        m_app.window().resize(size);
+        settle();
+        m_app.click(QStringLiteral("recordDetailButton"));
+        settle();
+        auto* replay
+            = m_app.item(QStringLiteral("historyReplayPanel"))->findChild<TrainingReplayPanelModel*>();
+        ASSERT_TRUE(QTest::qWaitFor([replay] { return replay->isReady(); }, 10000));
+        settle();
+        AccessibleDriver tree(m_app.window());
+        ASSERT_TRUE(tree.has(QStringLiteral("训练详情"), QAccessible::Dialog));
+        QQuickItem* dialog = m_app.item(QStringLiteral("dialogFrame"));
+        ASSERT_NE(dialog, nullptr);
+        const QRectF frame = dialog->mapRectToScene(dialog->boundingRect());
+        const QRectF window(QPointF(0, 0), QSizeF(size));
+        EXPECT_TRUE(window.contains(frame)) << "dialog " << frame.y() << "+" << frame.height();
+        for (const QString& control : {QStringLiteral("播放"), QStringLiteral("重新开始"),
+                 QStringLiteral("回放进度"), QStringLiteral("0.5x"), QStringLiteral("2x")}) {
+            QAccessibleInterface* element = tree.find(control);
+            ASSERT_NE(element, nullptr) << control.toStdString();
+            const QRect rect = element->rect();
+            const QRectF local(m_app.window().mapFromGlobal(rect.topLeft()), QSizeF(rect.size()));
+            EXPECT_TRUE(frame.contains(local)) << control.toStdString() << " at " << local.y() << "+"
+                                               << local.height() << ", dialog to " << frame.bottom();
+        }
+        QQuickItem* picture = m_app.item(QStringLiteral("replayPicture"));
+        ASSERT_NE(picture, nullptr);
+        EXPECT_GE(picture->height(), 200.0);
+        m_app.saveScreenshot(QStringLiteral("history-detail-%1").arg(size.height()));
+        ASSERT_TRUE(tree.press(QStringLiteral("关闭训练详情"), QAccessible::Button));
+        m_app.advance(std::chrono::milliseconds {0});
+        EXPECT_FALSE(history().detailOpen());
+    }
 }
 
 TEST_F(HistoryUiTest, DeletingTheLastRecordOfAGameReturnsToTheOverview)

@@ -40,6 +40,9 @@ Popup {
     x: Math.round((parent ? parent.width - width : 0) / 2)
     y: Math.round((parent ? parent.height - height : 0) / 2)
     width: Math.min(maxWidth, (parent ? parent.width : maxWidth) - 32)
+    // Never taller than the window: a dialog with more to show gives its parts that can shrink (a
+    // scrolling area, a picture) less room.
+    height: Math.min(implicitHeight, (parent ? parent.height : implicitHeight) - 32)
     padding: 24
 
     // Counted from before it shows until it is gone, so the page behind it can be set aside first.
@@ -63,7 +66,7 @@ Popup {
         implicitWidth: frame.implicitWidth
         implicitHeight: frame.implicitHeight
         width: dialog.availableWidth
-        height: frame.implicitHeight
+        height: dialog.availableHeight
         focus: true
         Accessible.role: Accessible.Dialog
         Accessible.name: dialog.accessibleName
@@ -71,7 +74,7 @@ Popup {
 
         ColumnLayout {
             id: frame
-            width: parent.width
+            anchors.fill: parent
             spacing: 14
 
             RowLayout {
@@ -113,6 +116,7 @@ Popup {
             ColumnLayout {
                 id: body
                 Layout.fillWidth: true
+                Layout.fillHeight: true
                 spacing: 12
             }
         }
