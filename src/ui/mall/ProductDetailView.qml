@@ -120,6 +120,16 @@ ColumnLayout {
                     color: Theme.primary
                     font.pixelSize: 13
                 }
+                Label {
+                    objectName: "productSubtitle"
+                    visible: text.length > 0
+                    text: page.model.subtitle
+                    color: Theme.ink
+                    font.pixelSize: 15
+                    font.bold: true
+                    wrapMode: Text.Wrap
+                    Layout.fillWidth: true
+                }
                 Flow {
                     spacing: 6
                     Layout.fillWidth: true
