@@ -92,7 +92,7 @@ Rectangle {
             visible: text.length > 0
             text: guideModel.buttonText
             tone: "primary"
-            Layout.leftMargin: Math.max(0, (content.width - implicitWidth) / 2)
+            Layout.alignment: Qt.AlignHCenter
             Layout.minimumWidth: 180
             onClicked: guideModel.start()
         }

@@ -50,7 +50,6 @@ Item {
 
             ColumnLayout {
                 spacing: 2
-                Layout.fillWidth: true
 
                 Label {
                     objectName: "trainingEyebrow"
@@ -72,11 +71,16 @@ Item {
                     font.pixelSize: 13
                 }
             }
+            // Pushes the scoreboard and the actions to the right edge; the labels above keep their width.
+            Item {
+                Layout.fillWidth: true
+            }
             Label {
                 objectName: "trainingScoreboard"
                 text: viewModel.scoreboard.length > 0 ? viewModel.scoreboard + "　" + viewModel.stateLabel : viewModel.stateLabel
                 color: Theme.ink
                 font.pixelSize: 14
+                Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
                 Accessible.role: Accessible.StatusBar
                 Accessible.name: text
             }
@@ -90,9 +94,26 @@ Item {
                 objectName: "endTrainingButton"
                 text: "结束训练"
                 tone: "danger"
-                onClicked: viewModel.endTraining()
+                onClicked: viewModel.endNeedsConfirmation ? endConfirmation.open() : viewModel.endTraining()
+            }
+            // The compact status in the top right corner, where the recovery panel's text points.
+            DeviceConnectionStatus {
+                objectName: "trainingConnection"
+                compact: true
+                hub: page.connectionHub
             }
         }
+    }
+
+    ConfirmDialog {
+        id: endConfirmation
+        objectName: "endTrainingConfirmation"
+        eyebrow: "Training"
+        heading: "结束训练"
+        question: "确认结束当前训练吗？\n\n当前未完成的训练不会保存。"
+        confirmText: "结束训练"
+        confirmTone: "danger"
+        onAccepted: viewModel.endTraining()
     }
 
     Item {
