@@ -126,7 +126,7 @@ TEST_F(HistoryUiTest, DetailDialogShowsTheSummaryAndPlaysTheReplay)
     settle();
     ASSERT_TRUE(history().detailOpen());
     EXPECT_EQ(history().detailTitle(), QStringLiteral("四方挥腕挑战"));
-    EXPECT_EQ(history().detailDuration(), QStringLiteral("24.8 s"));
+    EXPECT_EQ(history().detailDuration(), QStringLiteral("24.8 秒"));
     auto* panel = m_app.item(QStringLiteral("historyReplayPanel"));
     ASSERT_NE(panel, nullptr);
     auto* replay = panel->findChild<TrainingReplayPanelModel*>();
@@ -231,7 +231,15 @@ TEST(HistoryEmptyUiTest, NoRecordsShowsTheEmptyText)
     app.advance(std::chrono::milliseconds {0});
     EXPECT_EQ(app.ui().shell().routePath(), QStringLiteral("/mine/history"));
     EXPECT_TRUE(app.isShown(QStringLiteral("historyEmpty")));
-    EXPECT_EQ(app.text(QStringLiteral("historyEmpty")), QStringLiteral("暂无已保存训练记录。"));
+    // Like every empty page: an icon, the message and the way on.
+    AccessibleDriver tree(app.window());
+    EXPECT_TRUE(tree.has(QStringLiteral("暂无已保存训练记录。")));
+    ASSERT_TRUE(tree.press(QStringLiteral("去训练"), QAccessible::Button));
+    app.advance(std::chrono::milliseconds {0});
+    EXPECT_EQ(app.ui().shell().routePath(), QStringLiteral("/games"));
+    // And back from the page of games the history still knows its way back to "我的".
+    app.navigate(QStringLiteral("/mine/history"));
+    EXPECT_EQ(app.text(QStringLiteral("pageBack")), QStringLiteral("← 返回"));
 }
 
 } // namespace

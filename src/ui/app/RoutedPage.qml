@@ -62,6 +62,7 @@ Item {
             registry: host.shell.games
             bottomSpace: host.bottomSpace
             onBackRequested: host.shell.backOr("/mine")
+            onTrainRequested: host.shell.navigate("/games")
         }
     }
 

@@ -132,8 +132,11 @@ ColumnLayout {
                         font.bold: true
                     }
                     TrainingDayStrip {
+                        objectName: "trainingDayStrip"
                         model: page.progress.calendar
                         summary: page.progress.calendarSummary
+                        months: page.progress.calendarMonths
+                        legend: page.progress.calendarLegend
                         Layout.fillWidth: true
                     }
                 }

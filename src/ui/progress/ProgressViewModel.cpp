@@ -41,12 +41,16 @@ QString weekName(DayNumber weekStart)
     return QStringLiteral("%1 年第 %2 周（%3起）").arg(week.year).arg(week.week).arg(shortDay(weekStart));
 }
 
-/// How strongly a day of the strip is marked: 0 without training, then by minutes trained.
+/// How strongly a day of the strip is marked: 0 without training, then by minutes trained (the legend
+/// below says the same).
+constexpr double kShortDayMinutes = 5.0;
+constexpr double kLongDayMinutes = 15.0;
+
 int levelOf(const DayActivity& day)
 {
     if (day.sessions == 0)
         return 0;
-    return day.minutes < 5.0 ? 1 : day.minutes < 15.0 ? 2 : 3;
+    return day.minutes < kShortDayMinutes ? 1 : day.minutes < kLongDayMinutes ? 2 : 3;
 }
 
 ProgressChartListModel::Row metricRow(
@@ -104,6 +108,13 @@ QString ProgressViewModel::totalsText() const
         .arg(m_summary.sessions.size())
         .arg(durationOf(m_summary.totalMinutes))
         .arg(m_summary.days.size());
+}
+
+QStringList ProgressViewModel::calendarLegend()
+{
+    return {QStringLiteral("未训练"), QStringLiteral("不足 %1 分钟").arg(kShortDayMinutes),
+        QStringLiteral("%1–%2 分钟").arg(kShortDayMinutes).arg(kLongDayMinutes),
+        QStringLiteral("%1 分钟以上").arg(kLongDayMinutes)};
 }
 
 QString ProgressViewModel::emptyText()
@@ -210,7 +221,15 @@ void ProgressViewModel::rebuild()
     const DayNumber today = calendar.dayOf(m_services.clock.nowMs());
     QList<QVariantList> days;
     int trained = 0;
+    m_calendarMonths.clear();
+    int shownMonth = 0;
     for (const auto& day : calendarStrip(m_summary, today, kCalendarWeeks)) {
+        // Each week column starts on a Monday; its label names the month when the month changes.
+        if (days.size() % 7 == 0) {
+            const int month = civilDate(day.day).month;
+            m_calendarMonths << (month != shownMonth ? QStringLiteral("%1月").arg(month) : QString());
+            shownMonth = month;
+        }
         const QString label = day.day > today ? QStringLiteral("%1：尚未到来").arg(shortDay(day.day))
             : day.sessions == 0               ? QStringLiteral("%1：未训练").arg(shortDay(day.day))
                                               : QStringLiteral("%1：训练 %2 次，%3")

@@ -17,6 +17,8 @@ ColumnLayout {
 
     /// "← 返回" to where the page was opened from.
     signal backRequested
+    /// "去训练" of the empty history.
+    signal trainRequested
 
     readonly property bool gameSelected: page.history.selectedGameId.length > 0
     readonly property int contentWidth: Math.min(Theme.contentMaxWidth, page.width - 2 * hero.sidePadding)
@@ -62,14 +64,15 @@ ColumnLayout {
             Accessible.name: "正在加载训练记录"
         }
 
-        Label {
+        EmptyState {
             objectName: "historyEmpty"
             visible: !page.history.loading && !page.history.hasRecords
-            text: "暂无已保存训练记录。"
-            color: Theme.inkMuted
-            font.pixelSize: 15
-            horizontalAlignment: Text.AlignHCenter
+            icon: "📋"
+            message: "暂无已保存训练记录。"
+            actionText: "去训练"
             Layout.fillWidth: true
+            Layout.topMargin: 20
+            onAction: page.trainRequested()
         }
 
         GridLayout {
