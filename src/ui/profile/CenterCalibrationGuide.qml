@@ -71,7 +71,7 @@ Rectangle {
             Layout.leftMargin: Math.max(0, (content.width - 420) / 2)
             Layout.rightMargin: Math.max(0, (content.width - 420) / 2)
 
-            ProgressBar {
+            AppProgressBar {
                 objectName: "centerProgress"
                 from: 0
                 to: 100
