@@ -185,6 +185,25 @@ TEST_F(HistoryUiTest, DetailDialogKeepsThePlaybackControlsInViewAtEverySize)
     }
 }
 
+TEST_F(HistoryUiTest, TableHeadingsStandOverTheirCellsAndDeletingIsAQuietDangerButton)
+{
+    m_app.start(QStringLiteral("/mine/history"));
+    settle();
+    history().selectGame(QStringLiteral("target-reach"));
+    settle();
+    const auto left = [this](const char* name) {
+        QQuickItem* item = m_app.item(QString::fromUtf8(name));
+        EXPECT_NE(item, nullptr) << name;
+        return item == nullptr ? -1.0 : item->mapToScene(QPointF(0, 0)).x();
+    };
+    EXPECT_DOUBLE_EQ(left("recordColumn1"), left("recordLength"));
+    EXPECT_DOUBLE_EQ(left("recordColumn2"), left("recordMainResult"));
+    EXPECT_DOUBLE_EQ(left("recordColumn3"), left("recordActions"));
+    EXPECT_TRUE(m_app.text(QStringLiteral("recordLength")).endsWith(QStringLiteral(" 秒")));
+    EXPECT_EQ(m_app.item(QStringLiteral("recordDeleteButton"))->property("tone").toString(),
+        QStringLiteral("dangerQuiet"));
+}
+
 TEST_F(HistoryUiTest, DeletingTheLastRecordOfAGameReturnsToTheOverview)
 {
     m_app.start(QStringLiteral("/mine/history"));

@@ -38,6 +38,7 @@ ColumnLayout {
             delegate: Label {
                 required property string modelData
                 required property int index
+                objectName: "recordColumn" + index
                 width: table.columnWidth(index)
                 text: modelData
                 color: Theme.inkMuted
@@ -88,6 +89,7 @@ ColumnLayout {
                     font.pixelSize: 14
                 }
                 Label {
+                    objectName: "recordLength"
                     width: table.columnWidth(1)
                     anchors.verticalCenter: parent.verticalCenter
                     text: row.lengthText
@@ -105,6 +107,7 @@ ColumnLayout {
                     elide: Text.ElideRight
                 }
                 Row {
+                    objectName: "recordActions"
                     width: table.columnWidth(3)
                     spacing: 8
 
