@@ -57,7 +57,8 @@ TEST_P(AppRoutes, ShowsPageChromeAndActiveTab)
     EXPECT_EQ(shell.routePath(), QString::fromUtf8(expected.path));
     EXPECT_EQ(s_app->text(QStringLiteral("pageTitle")), QString::fromUtf8(expected.title));
     EXPECT_EQ(s_app->isShown(QStringLiteral("appTabBar")), expected.chrome);
-    EXPECT_EQ(s_app->isShown(QStringLiteral("statusPill")), expected.chrome);
+    // The global status pill; the training page keeps a compact one of its own in its toolbar.
+    EXPECT_EQ(s_app->isShown(QStringLiteral("globalConnection")), expected.chrome);
     if (!expected.chrome) {
         EXPECT_FALSE(s_app->isShown(QStringLiteral("connectionToast")));
     }

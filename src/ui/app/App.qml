@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Window
 import Corvanta.Theme
 import Corvanta.App
 import Corvanta.Controls
@@ -29,35 +28,14 @@ Item {
     readonly property int toastSpace: toast.visible && root.chromeVisible ? toast.height + 2 * 14 : 0
 
     readonly property bool modalOpen: ModalLayer.openCount > 0
-    /// Where the focus was in the page, to give it back when the last modal closes.
-    property Item pageFocus: null
 
     // The count rises before a dialog shows, so the picture holds the page without the dialog.
-    onModalOpenChanged: {
-        if (root.modalOpen) {
-            snapshot.take();
-            return;
-        }
-        snapshot.clear();
-        if (root.pageFocus && root.pageFocus.visible)
-            root.pageFocus.forceActiveFocus(root.pageFocus.focusReason !== undefined ? root.pageFocus.focusReason : Qt.OtherFocusReason);
-    }
-
-    Connections {
-        target: root.Window.window
-        function onActiveFocusItemChanged() {
-            for (let item = root.Window.window.activeFocusItem; item; item = item.parent) {
-                if (item === chrome) {
-                    root.pageFocus = root.Window.window.activeFocusItem;
-                    return;
-                }
-            }
-        }
-    }
+    onModalOpenChanged: root.modalOpen ? snapshot.take() : snapshot.clear()
 
     PageSnapshot {
         id: snapshot
         objectName: "frozenPage"
+        page: chrome
         anchors.fill: parent
         visible: snapshot.taken
     }

@@ -87,14 +87,21 @@ Rectangle {
                 Layout.fillWidth: true
             }
         }
-        AppButton {
-            objectName: "centerStartButton"
-            visible: text.length > 0
-            text: guideModel.buttonText
-            tone: "primary"
-            Layout.alignment: Qt.AlignHCenter
-            Layout.minimumWidth: 180
-            onClicked: guideModel.start()
+        // Centred in a row of its own: a button wider than its text keeps its middle where the panel's is.
+        Item {
+            visible: startButton.text.length > 0
+            implicitHeight: startButton.implicitHeight
+            Layout.fillWidth: true
+
+            AppButton {
+                id: startButton
+                objectName: "centerStartButton"
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.max(180, implicitWidth)
+                text: guideModel.buttonText
+                tone: "primary"
+                onClicked: guideModel.start()
+            }
         }
     }
 }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -19,7 +21,8 @@ FocusScope {
     property int weeks: months.length
     /// The chosen day (-1: none), by the keyboard or the pointer.
     property int current: -1
-    readonly property string currentText: current >= 0 && current < days.count ? days.itemAt(current).label : ""
+    /// The chosen day's label; set by that day's cell.
+    property string currentText
 
     readonly property int labelWidth: 22
     readonly property int cell: Math.max(14, Math.min(28, Math.floor((width - labelWidth - 4 - (weeks - 1) * 4) / Math.max(1, weeks))))
@@ -69,9 +72,10 @@ FocusScope {
             Repeater {
                 model: strip.months
                 delegate: Label {
+                    id: monthLabel
                     required property string modelData
                     width: strip.cell
-                    text: modelData
+                    text: monthLabel.modelData
                     color: Theme.inkMuted
                     font.pixelSize: Theme.fontSizeSmall
                     // A month name may run on over the next, empty week.
@@ -90,10 +94,11 @@ FocusScope {
                 Repeater {
                     model: ["一", "二", "三", "四", "五", "六", "日"]
                     delegate: Label {
+                        id: weekdayLabel
                         required property string modelData
                         width: strip.labelWidth
                         height: strip.cell
-                        text: modelData
+                        text: weekdayLabel.modelData
                         color: Theme.inkMuted
                         font.pixelSize: Theme.fontSizeSmall
                         verticalAlignment: Text.AlignVCenter
@@ -115,13 +120,14 @@ FocusScope {
                     Repeater {
                         id: days
                         model: strip.model
-                        // Qt 6.4's linter cannot see this file's ids from inside the delegate; they resolve at run time.
-                        // qmllint disable unqualified
                         delegate: Rectangle {
                             id: dayCell
                             required property int index
                             required property string label
                             required property string level
+                            readonly property bool chosen: strip.current === dayCell.index
+
+                            onChosenChanged: if (chosen) strip.currentText = dayCell.label
 
                             width: strip.cell
                             height: strip.cell
@@ -129,7 +135,7 @@ FocusScope {
                             // Deeper for longer training: the primary colour over its pale tint at growing strength.
                             color: Qt.tint(Theme.primarySoft, Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, Number(dayCell.level) / 3))
                             border.width: 2
-                            border.color: strip.current === dayCell.index ? Theme.ink : "transparent"
+                            border.color: dayCell.chosen ? Theme.ink : "transparent"
                             Accessible.role: Accessible.Cell
                             Accessible.name: dayCell.label
 
@@ -137,7 +143,6 @@ FocusScope {
                                 onHoveredChanged: if (hovered) strip.current = dayCell.index
                             }
                         }
-                        // qmllint enable unqualified
                     }
                 }
 

@@ -80,7 +80,6 @@ Item {
                 text: viewModel.scoreboard.length > 0 ? viewModel.scoreboard + "　" + viewModel.stateLabel : viewModel.stateLabel
                 color: Theme.ink
                 font.pixelSize: 14
-                Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
                 Accessible.role: Accessible.StatusBar
                 Accessible.name: text
             }
