@@ -87,6 +87,12 @@ TEST(Accessibility, ConnectionControlsWorkThroughTheAccessibilityTreeByTheirText
     ASSERT_TRUE(tree.press(QStringLiteral("连接此设备"), QAccessible::Button));
     app.advance(kConnectTime);
     EXPECT_FALSE(app.isShown(QStringLiteral("deviceSwitchDialog")));
+    // The first-run prompt follows the connect; while it is open the tree holds nothing else.
+    ASSERT_TRUE(tree.has(QStringLiteral("完成个人活动范围测量"), QAccessible::Dialog));
+    ASSERT_TRUE(app.isShown(QStringLiteral("frozenPage")));
+    EXPECT_FALSE(tree.has(QStringLiteral("设备已连接，设备电量 80%"), std::nullopt));
+    ASSERT_TRUE(tree.press(QStringLiteral("稍后"), QAccessible::Button));
+    app.advance(0ms);
     EXPECT_TRUE(tree.has(QStringLiteral("设备已连接，设备电量 80%"), std::nullopt));
 
     // Tabs are pressed the same way.
@@ -170,6 +176,7 @@ TEST(Accessibility, DeviceListOfTwoSensorsOpensVisiblyAndAClickChooses)
     app.advance(kConnectTime);
     EXPECT_EQ(app.services().workflow().getSnapshot().binding->deviceId,
         QString::fromLatin1(AppHarness::kSecondSensorId));
+    app.click(QStringLiteral("promptLater"));
     EXPECT_EQ(app.text(QStringLiteral("statusText")), QStringLiteral("设备已连接"));
 }
 

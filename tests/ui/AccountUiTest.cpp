@@ -305,7 +305,7 @@ TEST_F(AccountUiTest, TheLoginPageWorksFromTheKeyboardAndTheAccessibilityTree)
     AccessibleDriver tree(app->window());
     EXPECT_TRUE(tree.has(QStringLiteral("登录科梵达")));
     EXPECT_TRUE(tree.has(QStringLiteral("手机号"), QAccessible::EditableText));
-    // Qt 6.4 gives a password input no accessible name; it is reached with Tab below.
+    EXPECT_TRUE(tree.has(QStringLiteral("密码"), QAccessible::EditableText));
     // The phone field has the focus; Tab leads through the form in reading order.
     app->typeText(QStringLiteral("13800138000"));
     app->pressKey(Qt::Key_Tab);

@@ -62,9 +62,15 @@ inline void measureCurrentDirection(AppHarness& app)
     ASSERT_EQ(panel(app).phase(), QStringLiteral("measuring"));
     app.advance(1500ms);
     EXPECT_EQ(app.text(QStringLiteral("romProgressText")), QStringLiteral("50%"));
+    // The wrist's tilt towards the direction, live, while it is measured.
+    const QString live = app.text(QStringLiteral("romLiveAngle"));
+    EXPECT_TRUE(live.startsWith(QStringLiteral("当前 ")) && live.endsWith(QStringLiteral("°")))
+        << live.toStdString();
+    EXPECT_GT(live.mid(3).chopped(1).toDouble(), 1.0) << live.toStdString();
     app.advance(1600ms);
     ASSERT_EQ(panel(app).phase(), QStringLiteral("review"));
     EXPECT_EQ(app.text(QStringLiteral("romHeading")), QStringLiteral("本次测量有效"));
+    EXPECT_FALSE(app.isShown(QStringLiteral("romLiveAngle")));
     app.click(QStringLiteral("romAcceptButton"));
 }
 

@@ -52,6 +52,11 @@ TEST(ConnectionUi, FirstSensorIsConnectedThroughChangeDevice)
     app.click(QStringLiteral("connectButton"));
     app.advance(kConnectTime);
     EXPECT_FALSE(app.isShown(QStringLiteral("deviceSwitchDialog")));
+    // Without a measured range the first-run prompt follows, and the page waits behind it.
+    ASSERT_TRUE(app.isShown(QStringLiteral("initialRangePrompt")));
+    ASSERT_TRUE(app.isShown(QStringLiteral("frozenPage")));
+    EXPECT_FALSE(app.isShown(QStringLiteral("statusPill")));
+    app.click(QStringLiteral("promptLater"));
     EXPECT_EQ(app.text(QStringLiteral("statusText")), QStringLiteral("设备已连接"));
     EXPECT_EQ(app.text(QStringLiteral("batteryText")), QStringLiteral("80%"));
     EXPECT_EQ(statusModel(app).accessibleLabel(), QStringLiteral("设备已连接，设备电量 80%"));
@@ -257,6 +262,9 @@ TEST_P(CancelledConnect, HidesTheToastWithoutClaimingSuccess)
         EXPECT_NE(app.text(QStringLiteral("toastTitle")), QStringLiteral("设备已连接"))
             << "after " << i * 20 << " ms";
     }
+    // The switch dialog still covers the page; closing it changes nothing and shows the page again.
+    if (app.isShown(QStringLiteral("deviceSwitchDialog")))
+        app.pressKey(Qt::Key_Escape);
     EXPECT_FALSE(app.isShown(QStringLiteral("connectionToast")));
     EXPECT_EQ(app.text(QStringLiteral("statusText")), QStringLiteral("设备未连接"));
 }

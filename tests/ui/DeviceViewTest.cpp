@@ -125,7 +125,9 @@ TEST(DeviceView, NewUserConnectsTheDemoSensorRenamesItAndKeepsTheLibrary)
     EXPECT_FALSE(app.isShown(QStringLiteral("deviceConnectDialog")));
     EXPECT_EQ(app.text(QStringLiteral("deviceNotice")),
         QStringLiteral("设备已连接并登记到设备库，已设为当前运行设备。"));
-    EXPECT_EQ(app.text(QStringLiteral("cardAlias")), QStringLiteral("灵腕训练手环"));
+    // One device under one name: its own first, the model below it, and the same in the bound line.
+    EXPECT_EQ(app.text(QStringLiteral("cardName")), QStringLiteral("QM-RT57-A1B2"));
+    EXPECT_EQ(app.text(QStringLiteral("cardModelLine")), QStringLiteral("灵腕训练手环 · C4:7F:51:A1:B2:01"));
     EXPECT_EQ(app.text(QStringLiteral("cardRuntime")), QStringLiteral("在线"));
     EXPECT_EQ(app.text(QStringLiteral("cardBattery")), QStringLiteral("电量 80%"));
     EXPECT_EQ(app.text(QStringLiteral("cardActiveChip")), QStringLiteral("运行中"));
@@ -136,7 +138,7 @@ TEST(DeviceView, NewUserConnectsTheDemoSensorRenamesItAndKeepsTheLibrary)
 
     app.click(name("rename_", kDemoId));
     ASSERT_TRUE(app.isShown(QStringLiteral("deviceRenameDialog")));
-    EXPECT_EQ(app.text(QStringLiteral("aliasField")), QStringLiteral("灵腕训练手环"));
+    EXPECT_EQ(app.text(QStringLiteral("aliasField")), QStringLiteral("QM-RT57-A1B2"));
     EXPECT_TRUE(app.item(QStringLiteral("aliasField"))->hasActiveFocus());
     // The whole alias is selected, so typing replaces it.
     for (int i = 0; i < 3; ++i)
@@ -150,7 +152,9 @@ TEST(DeviceView, NewUserConnectsTheDemoSensorRenamesItAndKeepsTheLibrary)
     app.click(QStringLiteral("renameSave"));
     EXPECT_FALSE(app.isShown(QStringLiteral("deviceRenameDialog")));
     EXPECT_EQ(app.text(QStringLiteral("deviceNotice")), QStringLiteral("设备别名已更新。"));
-    EXPECT_EQ(app.text(QStringLiteral("cardAlias")), QStringLiteral("客厅训练仪"));
+    EXPECT_EQ(app.text(QStringLiteral("cardName")), QStringLiteral("客厅训练仪"));
+    EXPECT_EQ(app.text(QStringLiteral("boundLine")),
+        QStringLiteral("当前已绑定「客厅训练仪」，连接新设备时会自动切换。"));
 
     // What a restart reads back.
     const auto stored = storedLibrary(app);
@@ -159,6 +163,41 @@ TEST(DeviceView, NewUserConnectsTheDemoSensorRenamesItAndKeepsTheLibrary)
     EXPECT_EQ(stored[0].alias, "客厅训练仪");
     EXPECT_EQ(stored[0].modelId, "wrist-sensor-band");
     EXPECT_TRUE(stored[0].active);
+}
+
+TEST(DeviceView, FollowsABindingMadeThroughTheStatusPillWhileOpenAndKeepsItsFirstConnectionTime)
+{
+    AppHarness app({false, true});
+    app.start(QStringLiteral("/devices"));
+    ASSERT_TRUE(app.isShown(QStringLiteral("libraryEmpty")));
+    app.click(QStringLiteral("statusPill"));
+    app.click(QStringLiteral("menuSwitch"));
+    app.advance(kConnectTime);
+    const double connectedAt = static_cast<double>(app.time().nowMs());
+    app.click(QStringLiteral("connectButton"));
+    app.advance(kConnectTime);
+    ASSERT_FALSE(app.isShown(QStringLiteral("deviceSwitchDialog")));
+
+    // The page never reopened, and yet it shows the device the pill connected, under one name.
+    EXPECT_EQ(app.text(QStringLiteral("deviceCount")), QStringLiteral("共 1 台 · 数据保存在本机"));
+    EXPECT_FALSE(app.isShown(QStringLiteral("libraryEmpty")));
+    EXPECT_EQ(app.text(QStringLiteral("cardName")), QStringLiteral("QM-RT57-A1B2"));
+    EXPECT_EQ(app.text(QStringLiteral("cardActiveChip")), QStringLiteral("运行中"));
+    EXPECT_EQ(app.text(QStringLiteral("boundLine")),
+        QStringLiteral("当前已绑定「QM-RT57-A1B2」，连接新设备时会自动切换。"));
+    auto stored = storedLibrary(app);
+    ASSERT_EQ(stored.size(), 1U);
+    const double boundAt = stored[0].boundAt;
+    EXPECT_GE(boundAt, connectedAt);
+    EXPECT_LE(boundAt, connectedAt + static_cast<double>(kConnectTime.count()));
+
+    // Opening the page again much later records nothing new about the first connection.
+    app.navigate(QStringLiteral("/games"));
+    app.advance(60s);
+    app.navigate(QStringLiteral("/devices"));
+    stored = storedLibrary(app);
+    ASSERT_EQ(stored.size(), 1U);
+    EXPECT_EQ(stored[0].boundAt, boundAt);
 }
 
 TEST(DeviceView, UnbindingAnInactiveEntryOnlyRemovesItAndTheActiveOneAlsoForgetsTheSensor)
@@ -240,7 +279,7 @@ TEST(DeviceView, FailedActivationShowsTheWorkflowErrorAndLeavesTheLibraryAlone)
     seedLibrary(app, {wristEntry(kDemoId, "主手环", true, 1), wristEntry(goneId, "借出的手环", false, 2)});
     app.start();
     app.advance(kConnectTime);
-    const QString before = *app.services().store().get(QString::fromLatin1(DeviceLibraryStore::kStorageKey));
+    const auto before = storedLibrary(app);
 
     app.click(name("activate_", goneId));
     for (int i = 0; i < 120 && app.text(name("activate_", goneId)) != QStringLiteral("激活连接"); ++i)
@@ -251,7 +290,14 @@ TEST(DeviceView, FailedActivationShowsTheWorkflowErrorAndLeavesTheLibraryAlone)
     // The switch fell back to the sensor that was bound before.
     ASSERT_TRUE(app.services().workflow().getSnapshot().binding.has_value());
     EXPECT_EQ(app.services().workflow().getSnapshot().binding->deviceId, kDemoId);
-    EXPECT_EQ(app.services().store().get(QString::fromLatin1(DeviceLibraryStore::kStorageKey)), before);
+    // The library knows nothing of the failed switch; the old sensor's reconnect counts as its last use.
+    auto after = storedLibrary(app);
+    ASSERT_EQ(after.size(), 2U);
+    EXPECT_EQ(after[1], before[1]);
+    EXPECT_TRUE(after[0].active);
+    EXPECT_GE(after[0].lastActiveAt, before[0].lastActiveAt);
+    after[0].lastActiveAt = before[0].lastActiveAt;
+    EXPECT_EQ(after[0], before[0]);
 }
 
 TEST(DeviceView, GivenUpSensorOffersReconnectOnItsCard)
@@ -324,12 +370,12 @@ TEST(DeviceView, EntryDialogsShowTheirDeviceAndTheFirmwareCheckSendsNothing)
 
     app.click(name("selfcheck_", kDemoId));
     EXPECT_EQ(app.text(QStringLiteral("selfCheckIntro")),
-        QStringLiteral("如果 灵腕训练手环 无法连接，请按以下顺序逐项检查："));
+        QStringLiteral("如果 QM-RT57-A1B2 无法连接，请按以下顺序逐项检查："));
     app.pressKey(Qt::Key_Escape);
 
     const auto writesBefore = app.sensor().receivedWrites().size();
     app.click(name("firmware_", kDemoId));
-    EXPECT_EQ(app.text(QStringLiteral("firmwareTitle")), QStringLiteral("灵腕训练手环 · 灵腕训练手环"));
+    EXPECT_EQ(app.text(QStringLiteral("firmwareTitle")), QStringLiteral("QM-RT57-A1B2 · 灵腕训练手环"));
     app.click(QStringLiteral("firmwareCheckButton"));
     EXPECT_EQ(app.text(QStringLiteral("firmwareCheckButton")), QStringLiteral("检查中…"));
     EXPECT_FALSE(app.isShown(QStringLiteral("dialogCloseButton")));

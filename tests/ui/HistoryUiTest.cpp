@@ -1,3 +1,4 @@
+#include "AccessibleDriver.h"
 #include "AppHarness.h"
 #include "HistoryViewModel.h"
 #include "TrainingReplayPanelModel.h"
@@ -112,8 +113,10 @@ TEST_F(HistoryUiTest, GroupsNewestGameFirstAndSelectsAGameAndGoesBack)
     EXPECT_EQ(m_app.text(QStringLiteral("recordMainResult")), QStringLiteral("详细指标不可解析"));
     m_app.saveScreenshot(QStringLiteral("history-selected"));
 
-    m_app.click(QStringLiteral("historyBackButton"));
+    EXPECT_EQ(m_app.text(QStringLiteral("pageBack")), QStringLiteral("← 返回全部游戏"));
+    m_app.click(QStringLiteral("pageBack"));
     settle();
+    EXPECT_EQ(m_app.text(QStringLiteral("pageBack")), QStringLiteral("← 返回"));
     EXPECT_TRUE(history().selectedGameId().isEmpty());
     EXPECT_TRUE(m_app.isShown(QStringLiteral("historyGroups")));
 }
@@ -129,7 +132,7 @@ TEST_F(HistoryUiTest, DetailDialogShowsTheSummaryAndPlaysTheReplay)
     settle();
     ASSERT_TRUE(history().detailOpen());
     EXPECT_EQ(history().detailTitle(), QStringLiteral("四方挥腕挑战"));
-    EXPECT_EQ(history().detailDuration(), QStringLiteral("24.8 s"));
+    EXPECT_EQ(history().detailDuration(), QStringLiteral("24.8 秒"));
     auto* panel = m_app.item(QStringLiteral("historyReplayPanel"));
     ASSERT_NE(panel, nullptr);
     auto* replay = panel->findChild<TrainingReplayPanelModel*>();
@@ -142,6 +145,69 @@ TEST_F(HistoryUiTest, DetailDialogShowsTheSummaryAndPlaysTheReplay)
 
     m_app.pressKey(Qt::Key_Escape);
     EXPECT_FALSE(history().detailOpen());
+}
+
+// The detail dialog is named after what it shows, closes by its named button, and keeps the replay's
+// controls inside the window and the dialog at the smallest window and the default one.
+TEST_F(HistoryUiTest, DetailDialogKeepsThePlaybackControlsInViewAtEverySize)
+{
+    m_app.start(QStringLiteral("/mine/history"));
+    settle();
+    history().selectGame(QStringLiteral("target-reach"));
+    settle();
+    for (const QSize size : {QSize(1440, 900), QSize(1100, 720)}) {
+        SCOPED_TRACE(size.height());
+        m_app.window().resize(size);
+        settle();
+        m_app.click(QStringLiteral("recordDetailButton"));
+        settle();
+        auto* replay
+            = m_app.item(QStringLiteral("historyReplayPanel"))->findChild<TrainingReplayPanelModel*>();
+        ASSERT_TRUE(QTest::qWaitFor([replay] { return replay->isReady(); }, 10000));
+        settle();
+        AccessibleDriver tree(m_app.window());
+        ASSERT_TRUE(tree.has(QStringLiteral("训练详情"), QAccessible::Dialog));
+        QQuickItem* dialog = m_app.item(QStringLiteral("dialogFrame"));
+        ASSERT_NE(dialog, nullptr);
+        const QRectF frame = dialog->mapRectToScene(dialog->boundingRect());
+        const QRectF window(QPointF(0, 0), QSizeF(size));
+        EXPECT_TRUE(window.contains(frame)) << "dialog " << frame.y() << "+" << frame.height();
+        for (const QString& control : {QStringLiteral("播放"), QStringLiteral("重新开始"),
+                 QStringLiteral("回放进度"), QStringLiteral("0.5x"), QStringLiteral("2x")}) {
+            QAccessibleInterface* element = tree.find(control);
+            ASSERT_NE(element, nullptr) << control.toStdString();
+            const QRect rect = element->rect();
+            const QRectF local(m_app.window().mapFromGlobal(rect.topLeft()), QSizeF(rect.size()));
+            EXPECT_TRUE(frame.contains(local)) << control.toStdString() << " at " << local.y() << "+"
+                                               << local.height() << ", dialog to " << frame.bottom();
+        }
+        QQuickItem* picture = m_app.item(QStringLiteral("replayPicture"));
+        ASSERT_NE(picture, nullptr);
+        EXPECT_GE(picture->height(), 200.0);
+        m_app.saveScreenshot(QStringLiteral("history-detail-%1").arg(size.height()));
+        ASSERT_TRUE(tree.press(QStringLiteral("关闭训练详情"), QAccessible::Button));
+        m_app.advance(std::chrono::milliseconds {0});
+        EXPECT_FALSE(history().detailOpen());
+    }
+}
+
+TEST_F(HistoryUiTest, TableHeadingsStandOverTheirCellsAndDeletingIsAQuietDangerButton)
+{
+    m_app.start(QStringLiteral("/mine/history"));
+    settle();
+    history().selectGame(QStringLiteral("target-reach"));
+    settle();
+    const auto left = [this](const char* name) {
+        QQuickItem* item = m_app.item(QString::fromUtf8(name));
+        EXPECT_NE(item, nullptr) << name;
+        return item == nullptr ? -1.0 : item->mapToScene(QPointF(0, 0)).x();
+    };
+    EXPECT_DOUBLE_EQ(left("recordColumn1"), left("recordLength"));
+    EXPECT_DOUBLE_EQ(left("recordColumn2"), left("recordMainResult"));
+    EXPECT_DOUBLE_EQ(left("recordColumn3"), left("recordActions"));
+    EXPECT_TRUE(m_app.text(QStringLiteral("recordLength")).endsWith(QStringLiteral(" 秒")));
+    EXPECT_EQ(m_app.item(QStringLiteral("recordDeleteButton"))->property("tone").toString(),
+        QStringLiteral("dangerQuiet"));
 }
 
 TEST_F(HistoryUiTest, DeletingTheLastRecordOfAGameReturnsToTheOverview)
@@ -254,7 +320,15 @@ TEST(HistoryEmptyUiTest, NoRecordsShowsTheEmptyText)
     app.advance(std::chrono::milliseconds {0});
     EXPECT_EQ(app.ui().shell().routePath(), QStringLiteral("/mine/history"));
     EXPECT_TRUE(app.isShown(QStringLiteral("historyEmpty")));
-    EXPECT_EQ(app.text(QStringLiteral("historyEmpty")), QStringLiteral("暂无已保存训练记录。"));
+    // Like every empty page: an icon, the message and the way on.
+    AccessibleDriver tree(app.window());
+    EXPECT_TRUE(tree.has(QStringLiteral("暂无已保存训练记录。")));
+    ASSERT_TRUE(tree.press(QStringLiteral("去训练"), QAccessible::Button));
+    app.advance(std::chrono::milliseconds {0});
+    EXPECT_EQ(app.ui().shell().routePath(), QStringLiteral("/games"));
+    // And back from the page of games the history still knows its way back to "我的".
+    app.navigate(QStringLiteral("/mine/history"));
+    EXPECT_EQ(app.text(QStringLiteral("pageBack")), QStringLiteral("← 返回"));
 }
 
 } // namespace

@@ -79,8 +79,8 @@ TEST(MallUi, TabsFilterByKindAndServicesAreNotCarted)
     AppHarness app({});
     app.start(QStringLiteral("/mall"));
     AccessibleDriver driver(app.window());
-    const QString trainer = QStringLiteral("QM-RT57 腕部主动训练传感器，¥399/台");
-    const QString visit = QStringLiteral("上门居家健身指导 · 单次，¥199/次");
+    const QString trainer = QStringLiteral("灵腕训练手环，演示价 ¥399/台");
+    const QString visit = QStringLiteral("上门居家健身指导 · 单次，演示价 ¥199/次");
     EXPECT_TRUE(driver.has(trainer));
     EXPECT_TRUE(driver.has(visit));
     ASSERT_TRUE(driver.press(QStringLiteral("训练服务")));
@@ -116,6 +116,57 @@ TEST(MallUi, UnknownProductAndTheOrdersPage)
     app.navigate(QStringLiteral("/mine/orders"));
     ASSERT_TRUE(driver.press(QStringLiteral("← 返回")));
     EXPECT_EQ(app.services().router().path(), QStringLiteral("/mall"));
+}
+
+std::vector<QQuickItem*> itemsNamed(QQuickItem* root, const QString& objectName)
+{
+    std::vector<QQuickItem*> found;
+    std::vector<QQuickItem*> pending {root};
+    while (!pending.empty()) {
+        QQuickItem* item = pending.back();
+        pending.pop_back();
+        if (item->objectName() == objectName && item->isVisible())
+            found.push_back(item);
+        for (QQuickItem* child : item->childItems())
+            pending.push_back(child);
+    }
+    return found;
+}
+
+// Ten products, ten drawings of our own: each loads, is fitted whole into its cover, and each card
+// names its price once.
+TEST(MallUi, EveryCardShowsItsWholeDrawingAndItsPriceOnce)
+{
+    AppHarness app({});
+    app.start(QStringLiteral("/mall"));
+    app.window().resize(1100, 720);
+    app.advance(std::chrono::milliseconds {0});
+    (void)app.window().grabWindow();
+    const auto cards = itemsNamed(app.window().contentItem(), QStringLiteral("productCard"));
+    ASSERT_EQ(cards.size(), 10U);
+    for (QQuickItem* card : cards) {
+        const std::string name = card->property("name").toString().toStdString();
+        const auto pictures = itemsNamed(card, QStringLiteral("productPicture"));
+        ASSERT_EQ(pictures.size(), 1U) << name << " has no drawing";
+        QQuickItem* picture = pictures.front();
+        EXPECT_EQ(picture->property("status").toInt(), 1) << name << " did not load"; // Image.Ready
+        EXPECT_EQ(picture->property("fillMode").toInt(), 1) << name << " is not fitted"; // PreserveAspectFit
+        EXPECT_LE(picture->property("paintedWidth").toDouble(), picture->width() + 0.5) << name;
+        EXPECT_LE(picture->property("paintedHeight").toDouble(), picture->height() + 0.5) << name;
+        int prices = 0;
+        std::vector<QQuickItem*> pending {card};
+        while (!pending.empty()) {
+            QQuickItem* item = pending.back();
+            pending.pop_back();
+            if (item->isVisible() && item->inherits("QQuickText")
+                && item->property("text").toString().contains(QChar(u'¥')))
+                ++prices;
+            for (QQuickItem* child : item->childItems())
+                pending.push_back(child);
+        }
+        EXPECT_EQ(prices, 1) << name;
+    }
+    app.saveScreenshot(QStringLiteral("mall-1100"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "AppHarness.h"
 #include "ProgressViewModel.h"
 #include "profile/MotionProfileService.h"
+#include "scene/progress/ProgressChart.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,6 +87,77 @@ TEST_F(ProgressUiTest, WithoutHistoryTheEmptyStateLeadsToTraining)
     ASSERT_TRUE(driver.press(QStringLiteral("去训练"), QAccessible::Button));
     m_app.advance(std::chrono::milliseconds {0});
     EXPECT_EQ(m_app.ui().shell().routePath(), QStringLiteral("/games"));
+}
+
+TEST_F(ProgressUiTest, AShortSessionReadsTheSameEverywhereAndItsWeekIsNoFullBar)
+{
+    save(record("short", "target-reach", VirtualTime::kDefaultStartWallMs - kDay,
+        {{"durationMs", 27200}, {"successRate", 0.5}, {"averageReactionTimeMs", 400}}));
+    m_app.start(QStringLiteral("/mine/progress"));
+    settle(progress());
+    EXPECT_EQ(progress().totalsText(), QStringLiteral("共训练 1 次 · 不足 1 分钟 · 1 天"));
+    const auto* minutes = chartTitled(QStringLiteral("每周训练"), QStringLiteral("每周训练时长（分钟）"));
+    ASSERT_NE(minutes, nullptr);
+    ASSERT_EQ(minutes->chart.pointTexts.size(), 1);
+    EXPECT_TRUE(minutes->chart.pointTexts.front().endsWith(QStringLiteral("：不足 1 分钟")))
+        << minutes->chart.pointTexts.front().toStdString();
+    // The axis tells 0.45 minutes from nothing, and the bar reaches only part of the way up.
+    const ChartAxis axis = valueAxis(*minutes->chart.spec);
+    EXPECT_EQ(axis.ticks, (std::vector<double> {0, 0.2, 0.4, 0.6}));
+    EXPECT_EQ(axis.decimals, 1);
+
+    m_app.navigate(QStringLiteral("/mine"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return m_app.text(QStringLiteral("mineDurationValue")) == QStringLiteral("不足 1 分钟"); },
+        10000))
+        << m_app.text(QStringLiteral("mineDurationValue")).toStdString();
+}
+
+TEST_F(ProgressUiTest, TheTrainingCalendarNamesItsWeekdaysMonthsAndShadesAndWalksDaysByKeyboard)
+{
+    seed();
+    m_app.start(QStringLiteral("/mine/progress"));
+    settle(progress());
+    const QStringList months = progress().calendarMonths();
+    ASSERT_EQ(months.size(), ProgressViewModel::kCalendarWeeks);
+    EXPECT_TRUE(months.front().endsWith(QStringLiteral("月")));
+    EXPECT_EQ(progress().calendarLegend(),
+        (QStringList {QStringLiteral("未训练"), QStringLiteral("不足 5 分钟"), QStringLiteral("5–15 分钟"),
+            QStringLiteral("15 分钟以上")}));
+    QQuickItem* strip = m_app.item(QStringLiteral("trainingDayStrip"));
+    ASSERT_NE(strip, nullptr);
+    // The weekdays stand beside the rows (assistive technology reads each day's own label instead).
+    QStringList shown;
+    std::vector<QQuickItem*> pending {strip};
+    while (!pending.empty()) {
+        QQuickItem* item = pending.back();
+        pending.pop_back();
+        if (item->isVisible() && item->inherits("QQuickText"))
+            shown << item->property("text").toString();
+        for (QQuickItem* child : item->childItems())
+            pending.push_back(child);
+    }
+    for (const char* label : {"一", "三", "日", "不足 5 分钟"})
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(label))) << label;
+    EXPECT_TRUE(shown.contains(months.front()));
+    strip->forceActiveFocus(Qt::TabFocusReason);
+    m_app.advance(std::chrono::milliseconds {0});
+    const double scrolled = m_app.item(QStringLiteral("appScroll"))->property("contentY").toDouble();
+    const auto& days = progress().calendar()->rows();
+    const auto dayLabel = [&days](int index) { return days.at(index).value(1).toString(); };
+    const int last = static_cast<int>(days.size()) - 1;
+    m_app.pressKey(Qt::Key_End);
+    EXPECT_EQ(m_app.text(QStringLiteral("calendarCurrent")), dayLabel(last));
+    m_app.pressKey(Qt::Key_Left);
+    EXPECT_EQ(m_app.text(QStringLiteral("calendarCurrent")), dayLabel(last - 7)) << "a week earlier";
+    m_app.pressKey(Qt::Key_Up);
+    EXPECT_EQ(m_app.text(QStringLiteral("calendarCurrent")), dayLabel(last - 8)) << "the day before";
+    m_app.pressKey(Qt::Key_Home);
+    EXPECT_EQ(m_app.text(QStringLiteral("calendarCurrent")), dayLabel(0));
+    m_app.pressKey(Qt::Key_Up);
+    EXPECT_EQ(m_app.text(QStringLiteral("calendarCurrent")), dayLabel(0)) << "stays on the first Monday";
+    // The keys moved the day, not the page.
+    EXPECT_DOUBLE_EQ(m_app.item(QStringLiteral("appScroll"))->property("contentY").toDouble(), scrolled);
 }
 
 TEST_F(ProgressUiTest, ChartsCoverEveryGameAndTheRangeWithValuesOnKeyboardFocus)

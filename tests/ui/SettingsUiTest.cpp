@@ -66,6 +66,8 @@ void openConnectedDiagnostics(AppHarness& app)
     app.start(QStringLiteral("/mine/settings/debug"));
     app.advance(kConnectTime);
     ASSERT_EQ(app.services().sensor().state(), QStringLiteral("connected"));
+    // Without a measured range the first-run prompt asks first; later.
+    app.click(QStringLiteral("promptLater"));
     showFrames(app, 2);
 }
 
@@ -74,17 +76,17 @@ TEST(SettingsUi, RemeasuringFromTheSettingsPageReturnsThereWithTheNewRange)
     AppHarness app({.bound = true, .autoplayRange = kWristRange});
     app.start(QStringLiteral("/mine/settings"));
     app.advance(kConnectTime);
+    // The first-run prompt comes up over the page once the sensor is connected; the user puts it off and
+    // measures from the settings page instead.
+    ASSERT_TRUE(app.isShown(QStringLiteral("initialRangePrompt")));
+    app.click(QStringLiteral("promptLater"));
+    app.advance(500ms);
     EXPECT_EQ(app.text(QStringLiteral("pageEyebrow")), QStringLiteral("Settings"));
     EXPECT_EQ(app.text(QStringLiteral("pageTitle")), QStringLiteral("设置"));
     EXPECT_EQ(app.text(QStringLiteral("rangeNote")), QStringLiteral("尚未完成个人活动范围测量。"));
     EXPECT_FALSE(app.isShown(QStringLiteral("measuredRangeLine")));
     EXPECT_EQ(app.text(QStringLiteral("measureButton")), QStringLiteral("开始个人活动范围测量"));
 
-    // The first-run prompt comes up over the page once the sensor is connected; the user puts it off and
-    // measures from the settings page instead.
-    ASSERT_TRUE(app.isShown(QStringLiteral("initialRangePrompt")));
-    app.click(QStringLiteral("promptLater"));
-    app.advance(500ms);
     ASSERT_FALSE(app.isShown(QStringLiteral("initialRangePrompt")));
     pressAccessibly(app, QStringLiteral("measureButton"));
     EXPECT_EQ(app.services().router().fullPath(), QStringLiteral("/calibration?source=settings"));
@@ -150,6 +152,8 @@ TEST(SettingsUi, DiagnosticsLinesFollowAScriptedMotionOncePerDisplayFrame)
 
     app.sensor().setMotionSource(std::make_shared<HeldPose>(SensorPose {11.25, -2.8125, 45.0}));
     app.advance(kConnectTime);
+    // The first-run prompt asks for a measurement over the page; later.
+    app.click(QStringLiteral("promptLater"));
     showFrames(app, 5);
     expectStreaming(app);
     EXPECT_EQ(app.text(QStringLiteral("angleLine")), QStringLiteral("Angle：11.25 / -2.81 / 45.00"));

@@ -214,16 +214,58 @@ TEST_F(TrainingUi, AFailedSaveKeepsTheUserOnThePageWithTheMessageAndQueuesNoRepo
     app->saveScreenshot(QStringLiteral("training-save-failed"));
 }
 
-TEST_F(TrainingUi, EndingTheSessionLeavesForTheGameListWithoutARecord)
+TEST_F(TrainingUi, EndingASessionUnderWayAsksFirstAndLeavesForTheGameListWithoutARecord)
 {
     open(false);
     confirmCentre(*app);
     play(*app, 3500ms);
     AccessibleDriver driver(app->window());
-    ASSERT_TRUE(driver.press(QStringLiteral("结束训练")));
+    ASSERT_TRUE(driver.press(QStringLiteral("结束训练"), QAccessible::Button));
+    app->advance(0ms);
+    ASSERT_TRUE(driver.has(QStringLiteral("结束训练"), QAccessible::Dialog));
+    EXPECT_EQ(app->text(QStringLiteral("confirmQuestion")),
+        QStringLiteral("确认结束当前训练吗？\n\n当前未完成的训练不会保存。"));
+    EXPECT_EQ(
+        app->item(QStringLiteral("confirmAccept"))->property("tone").toString(), QStringLiteral("danger"));
+    // Declined: the session goes on where it was.
+    app->pressKey(Qt::Key_Escape);
+    EXPECT_EQ(app->services().router().path(), QStringLiteral("/training/target-reach"));
+    EXPECT_EQ(training(*app).gameState(), QStringLiteral("playing"));
+
+    ASSERT_TRUE(driver.press(QStringLiteral("结束训练"), QAccessible::Button));
+    app->advance(0ms);
+    ASSERT_TRUE(driver.press(QStringLiteral("结束训练"), QAccessible::Button))
+        << "the danger button of the question";
     app->advance(0ms);
     EXPECT_EQ(app->services().router().path(), QStringLiteral("/games"));
     EXPECT_FALSE(app->services().installGuard().reasons().contains(QStringLiteral("training")));
+
+    // Before the session starts there is nothing to lose: no question.
+    app->navigate(QStringLiteral("/training/target-reach"));
+    play(*app, 100ms);
+    ASSERT_TRUE(driver.press(QStringLiteral("结束训练"), QAccessible::Button));
+    app->advance(0ms);
+    EXPECT_EQ(app->services().router().path(), QStringLiteral("/games"));
+}
+
+TEST_F(TrainingUi, TheToolbarNamesTheGameOnceAndHoldsTheCompactStatusInTheTopRightCorner)
+{
+    open(false);
+    EXPECT_EQ(app->text(QStringLiteral("trainingEyebrow")), QStringLiteral("四方挥腕挑战"));
+    EXPECT_EQ(training(*app).subtitle(), QString()) << "the game's name again";
+    // The recovery panel points to the device status menu in the top right corner: it is there.
+    QQuickItem* status = app->item(QStringLiteral("trainingConnection"));
+    ASSERT_NE(status, nullptr);
+    const QRectF rect = status->mapRectToScene(status->boundingRect());
+    EXPECT_GT(rect.right(), app->window().width() - 40);
+    EXPECT_LT(rect.top(), 40);
+    AccessibleDriver driver(app->window());
+    EXPECT_TRUE(driver.has(QStringLiteral("设备已连接，设备电量 80%")));
+    // The neutral-pose guide's button sits in the middle of its panel.
+    QQuickItem* guide = app->item(QStringLiteral("centerGuide"));
+    QQuickItem* start = app->item(QStringLiteral("centerStartButton"));
+    EXPECT_NEAR(start->mapToScene(QPointF(start->width() / 2, 0)).x(),
+        guide->mapToScene(QPointF(guide->width() / 2, 0)).x(), 1.0);
 }
 
 TEST_F(TrainingUi, OnAPhoneTheCompactOverlayReplacesTheToolbar)

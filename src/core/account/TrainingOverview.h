@@ -24,7 +24,4 @@ struct TrainingOverview {
 TrainingOverview summarizeTraining(
     const std::vector<RecordTotalsInput>& records, std::int64_t todayStartMs, std::int64_t tomorrowStartMs);
 
-/// "0 分钟", "不足 1 分钟", "25 分钟", "1 小时", "1 小时 30 分钟" from a total in milliseconds.
-std::string formatTrainingDuration(double totalMs);
-
 } // namespace corvanta

@@ -10,8 +10,9 @@ constexpr auto kServices = "训练服务";
 Product accessory(std::string id, std::string name, std::string summary, std::int64_t priceFen,
     std::string cover, std::vector<std::string> spec, std::string detail)
 {
-    return {std::move(id), "hardware", "", kHardware, std::move(name), std::move(summary), priceFen, "个",
-        std::move(cover), "", "", std::move(spec), {"训练底座配件"},
+    std::string image = id + ".svg";
+    return {std::move(id), "hardware", "", kHardware, std::move(name), "", std::move(summary), priceFen, "个",
+        std::move(cover), std::move(image), "contain", std::move(spec), {"训练底座配件"},
         {std::move(detail), "配件随训练底座一同开售；当前为演示展示，价格为演示价。"},
         "本配件须安装在桌面阻力训练座上使用，安装到位后再开始练习；请勿单独作为器械使用。", true};
 }
@@ -20,8 +21,9 @@ Product service(std::string id, std::string name, std::string summary, std::int6
     std::string unit, std::string cover, std::vector<std::string> spec, std::vector<std::string> badges,
     std::string detail)
 {
-    return {std::move(id), "service", "", kServices, std::move(name), std::move(summary), priceFen,
-        std::move(unit), std::move(cover), "", "", std::move(spec), std::move(badges),
+    std::string image = id + ".svg";
+    return {std::move(id), "service", "", kServices, std::move(name), "", std::move(summary), priceFen,
+        std::move(unit), std::move(cover), std::move(image), "contain", std::move(spec), std::move(badges),
         {std::move(detail),
             "指导内容为居家健身动作演示、跟练陪伴与器材使用说明，不包含任何评估、诊断或专业健康服务。"},
         "服务人员仅提供居家健身动作演示与跟练支持；如练习中感到不适，请立即停止并寻求线下专业帮助。"};
@@ -30,31 +32,33 @@ Product service(std::string id, std::string name, std::string summary, std::int6
 std::vector<Product> makeProducts()
 {
     return {
-        {"qm-rt57-wrist-trainer", "hardware", "", kHardware, "QM-RT57 腕部主动训练传感器",
+        // Named as the device page names the model; the sensor's own designation is its subtitle.
+        {"qm-rt57-wrist-trainer", "hardware", "", kHardware, "灵腕训练手环", "QM-RT57 腕部主动训练传感器",
             "佩戴或握持即可把手腕动作变成游戏操作，配合科梵达的四款训练游戏使用。", 39900, "台", "⌚",
-            "wrist-trainer.svg", "",
+            "wrist-trainer.svg", "contain",
             {"蓝牙低功耗连接，即开即连", "六轴姿态数据，50 Hz 实时回传", "可充电电池，约 8 小时连续使用",
                 "附腕带与握持套"},
             {"官方适配", "支持四款游戏"},
             {"QM-RT57 是科梵达适配的体感传感器：手腕前后、左右倾斜即可控制游戏中的赛车、小船与光点。",
                 "首次使用时在「设备」页绑定，并按提示完成个人活动范围测量，游戏难度会随之调整。"},
             "请在佩戴舒适的松紧度下使用；训练动作由使用者主动完成，量力而行。"},
-        {"hand-support-board", "hardware", "hand-support", kHardware, "手部分指承托板",
+        {"hand-support-board", "hardware", "hand-support", kHardware, "手部分指承托板", "",
             "分指设计的轻质承托板，帮助手掌平放、手指自然分开，练习时更好放置。", 12900, "块", "🖐️",
             "hand-support-board.svg", "contain",
             {"轻质材料，可擦洗", "分指槽 × 5", "魔术贴绑带，松紧可调", "左右手通用"}, {"辅具", "可调绑带"},
             {"承托板让手掌有一个平稳的放置面，手指顺着分指槽自然展开。",
                 "绑带只需轻贴固定，不宜勒紧；每次佩戴时间以舒适为准。"},
             "首次使用请确认手型与承托板尺寸相符；皮肤出现压痕或不适时请松开绑带并停止使用。"},
-        {"head-massager", "hardware", "massager", kHardware, "头部按摩放松器",
+        {"head-massager", "hardware", "massager", kHardware, "头部按摩放松器", "",
             "多爪柔性按摩头，轻轻滑过头皮带来放松感，适合练习后或睡前使用。", 8990, "个", "💆",
-            "head-massager.svg", "", {"柔性按摩爪 × 12", "两档振动", "USB 充电", "可水洗按摩头"},
+            "head-massager.svg", "contain", {"柔性按摩爪 × 12", "两档振动", "USB 充电", "可水洗按摩头"},
             {"居家放松"},
             {"按摩爪由柔性材料制成，沿头皮缓慢移动即可，无须用力按压。", "每次使用 5 至 10 分钟为宜。"},
             "请勿用于头皮破损处；使用时避开眼部和耳部，儿童须在成人看护下使用。"},
-        {"desk-training-base", "hardware", "", kHardware, "桌面阻力训练座",
-            "放在桌面的阻力训练底座，搭配不同握把完成手腕与前臂的主动阻力练习。", 69900, "台", "🛠️", "",
-            "", {"桌面吸附底座，防滑稳固", "阻力五档手动调节", "三款握把快速更换", "可选配 QM-RT57 记录动作"},
+        {"desk-training-base", "hardware", "", kHardware, "桌面阻力训练座", "",
+            "放在桌面的阻力训练底座，搭配不同握把完成手腕与前臂的主动阻力练习。", 69900, "台", "🛠️",
+            "desk-training-base.svg", "contain",
+            {"桌面吸附底座，防滑稳固", "阻力五档手动调节", "三款握把快速更换", "可选配 QM-RT57 记录动作"},
             {std::string(kPreSaleBadge), "主动阻力"},
             {"训练座提供可调的阻力，所有动作由使用者主动发力完成，没有电机驱动。",
                 "正式版开售后可与握把配件一同购买；当前页面仅作演示。"},

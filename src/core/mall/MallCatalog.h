@@ -17,12 +17,16 @@ struct Product {
     /// "硬件器材" for hardware, "训练服务" for services.
     std::string category;
     std::string name;
+    /// A line below the name for a product known by more than one name (the model the device page
+    /// shows), or empty.
+    std::string subtitle;
     std::string summary;
     std::int64_t priceFen = 0;
     std::string priceUnit;
     /// One emoji, shown when there is no picture.
     std::string cover;
-    /// A packaged drawing's file name, or empty.
+    /// A packaged drawing's file name, or empty. Every product of the catalogue has one, drawn for this
+    /// application in one style.
     std::string coverImage;
     /// "contain" shows the whole picture instead of filling the cover.
     std::string coverFit;

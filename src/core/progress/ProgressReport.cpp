@@ -2,6 +2,7 @@
 
 #include "profile/RomDirection.h"
 #include "records/CsvField.h"
+#include "records/HistoryFormat.h"
 
 #include <cmath>
 #include <cstdio>
@@ -52,7 +53,8 @@ ProgressReportText progressReportText(const ProgressSummary& summary, const Loca
     text.title = "科梵达 腕部训练进展报告";
     text.period = isoDateText(firstDay) + " 至 " + isoDateText(lastDay);
     text.totals = "训练 " + std::to_string(summary.sessions.size()) + " 次 · 共 "
-        + fixedText(summary.totalMinutes, 0) + " 分钟 · 训练 " + std::to_string(summary.days.size()) + " 天";
+        + formatTrainingDuration(summary.totalMinutes * 60000.0) + " · 训练 "
+        + std::to_string(summary.days.size()) + " 天";
     for (const RomDirection direction : kRomDirectionOrder) {
         ProgressReportText::RangeRow row {std::string(presentationOf(direction).label), "--", "--", "--"};
         if (!summary.range.empty()) {

@@ -2,6 +2,7 @@
 
 #include "training/JsonNumber.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -61,7 +62,7 @@ std::string formatSessionLength(const std::optional<double>& durationMs)
 {
     if (!durationMs || *durationMs < 0.0)
         return kNoTime;
-    return fixedOneDecimal(*durationMs / 1000.0) + " s";
+    return fixedOneDecimal(*durationMs / 1000.0) + " 秒";
 }
 
 std::string formatTotalTrainingTime(double totalMs)
@@ -98,6 +99,25 @@ std::vector<std::string> describeMotionProfile(const nlohmann::ordered_json& pro
     return {rangeLine("实测范围：", measured), rangeLine("训练范围：", active),
         "训练比例 " + ratioText + "% · 死区 " + storedNumberText(profile, "horizontalDeadZone") + "° / "
             + storedNumberText(profile, "verticalDeadZone") + "°"};
+}
+
+std::string formatTrainingDuration(double totalMs)
+{
+    // Far beyond any real total, and small enough to stay exact as a whole number.
+    constexpr double kMostMinutes = 1e12;
+    const double minutes = std::min(totalMs / 60000.0, kMostMinutes);
+    if (!(minutes > 0))
+        return "0 分钟";
+    if (minutes < 1)
+        return "不足 1 分钟";
+    // Rounding whole minutes first carries 119.7 minutes to "2 小时" rather than "1 小时 60 分钟".
+    const auto rounded = static_cast<long long>(std::round(minutes));
+    const auto hours = rounded / 60;
+    const auto rest = rounded % 60;
+    if (hours == 0)
+        return std::to_string(rest) + " 分钟";
+    const auto text = std::to_string(hours) + " 小时";
+    return rest == 0 ? text : text + " " + std::to_string(rest) + " 分钟";
 }
 
 } // namespace corvanta

@@ -24,6 +24,11 @@ std::string formatSessionLength(const std::optional<double>& durationMs);
 /// removed, then " 秒" or " 分钟" (59999 ms gives "60 秒", 90000 ms "1.5 分钟").
 std::string formatTotalTrainingTime(double totalMs);
 
+/// Training time summed over sessions, wherever it is shown in whole minutes (the personal page, the
+/// progress page and its report): "0 分钟" for none, "不足 1 分钟" for a few seconds, "25 分钟",
+/// "1 小时", "1 小时 30 分钟".
+std::string formatTrainingDuration(double totalMs);
+
 /// The main result of a session: the presentation's first metric as label, blank, value, or
 /// "详细指标不可解析" without a presentation or metric.
 std::string formatMainResult(const std::optional<ResultPresentation>& presentation);

@@ -17,6 +17,7 @@ struct Extent {
     double maxX = 1.0;
     double minY = 0.0;
     double maxY = 1.0;
+    ChartAxis axis;
 };
 
 Extent extentOf(const ChartSpec& spec)
@@ -26,27 +27,16 @@ Extent extentOf(const ChartSpec& spec)
     for (const auto& series : spec.series) {
         for (const auto& point : series.points) {
             if (!any) {
-                extent = {point.x(), point.x(), point.y(), point.y()};
+                extent.minX = extent.maxX = point.x();
                 any = true;
             }
             extent.minX = std::min(extent.minX, point.x());
             extent.maxX = std::max(extent.maxX, point.x());
-            extent.minY = std::min(extent.minY, point.y());
-            extent.maxY = std::max(extent.maxY, point.y());
         }
     }
-    if (spec.bars)
-        extent.minY = std::min(0.0, extent.minY);
-    // A flat series sits in the middle of the chart rather than on its edge.
-    if (extent.maxY - extent.minY < 1e-9) {
-        extent.maxY += 1.0;
-        extent.minY = spec.bars ? extent.minY : extent.minY - 1.0;
-    } else if (!spec.bars) {
-        // Room above and below the line, but no negative axis for values that cannot be negative.
-        const double pad = (extent.maxY - extent.minY) * 0.1;
-        extent.minY = extent.minY >= 0.0 ? std::max(0.0, extent.minY - pad) : extent.minY - pad;
-        extent.maxY += pad;
-    }
+    extent.axis = valueAxis(spec);
+    extent.minY = extent.axis.min;
+    extent.maxY = extent.axis.max;
     if (spec.bars) {
         extent.minX -= 0.5 * 7;
         extent.maxX += 0.5 * 7;
@@ -82,6 +72,24 @@ const std::vector<QColor>& chartColours()
     static const std::vector<QColor> colours {QColor(0x04, 0x36, 0xa7), QColor(0x0f, 0x9d, 0x8f),
         QColor(0xd9, 0x77, 0x06), QColor(0xcc, 0x33, 0x40)};
     return colours;
+}
+
+ChartAxis valueAxis(const ChartSpec& spec)
+{
+    bool any = false;
+    double low = 0.0;
+    double high = 0.0;
+    for (const auto& series : spec.series) {
+        for (const auto& point : series.points) {
+            low = any ? std::min(low, point.y()) : point.y();
+            high = any ? std::max(high, point.y()) : point.y();
+            any = true;
+        }
+    }
+    // Bars stand on zero; a week without training is no bar at all, never a full one.
+    if (spec.bars)
+        low = std::min(0.0, low);
+    return niceAxis(low, high);
 }
 
 QRectF plotArea(const QRectF& bounds, const QFont& font)
@@ -123,15 +131,14 @@ void paintChart(QPainter& painter, const QRectF& bounds, const ChartSpec& spec, 
     const QRectF area = plotArea(bounds, font);
     const Extent extent = extentOf(spec);
 
-    for (int i = 0; i <= 2; ++i) {
-        const double value = extent.minY + (extent.maxY - extent.minY) * i / 2.0;
+    for (const double value : extent.axis.ticks) {
         const double y = toPlot({extent.minX, value}, extent, area).y();
         painter.setPen(QPen(palette.grid, 0.8));
         painter.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
         painter.setPen(palette.muted);
         painter.drawText(QRectF(bounds.left(), y - metrics.height() / 2, area.left() - bounds.left() - 4.0,
                              metrics.height()),
-            Qt::AlignRight | Qt::AlignVCenter, axisText(value, spec.decimals));
+            Qt::AlignRight | Qt::AlignVCenter, axisText(value, extent.axis.decimals));
     }
 
     bool any = false;
@@ -201,7 +208,7 @@ ChartSpec metricChart(const MetricTrend& trend, bool weekly, const LocalCalendar
             series.points.emplace_back(
                 static_cast<double>(calendar.dayOf(session.completedAt)), session.value);
     }
-    return {{std::move(series)}, false, trend.metric.decimals, std::nullopt};
+    return {{std::move(series)}, false, std::nullopt};
 }
 
 ChartSpec weeklyMinutesChart(const ProgressSummary& summary)
@@ -209,7 +216,7 @@ ChartSpec weeklyMinutesChart(const ProgressSummary& summary)
     ChartSeries series {QStringLiteral("训练时长"), chartColours()[1], {}};
     for (const auto& week : summary.weeks)
         series.points.emplace_back(static_cast<double>(week.weekStart), week.minutes);
-    return {{std::move(series)}, true, 0, std::nullopt};
+    return {{std::move(series)}, true, std::nullopt};
 }
 
 ChartSpec weeklySessionsChart(const ProgressSummary& summary)
@@ -217,12 +224,12 @@ ChartSpec weeklySessionsChart(const ProgressSummary& summary)
     ChartSeries series {QStringLiteral("训练次数"), chartColours()[0], {}};
     for (const auto& week : summary.weeks)
         series.points.emplace_back(static_cast<double>(week.weekStart), week.sessions);
-    return {{std::move(series)}, true, 0, std::nullopt};
+    return {{std::move(series)}, true, std::nullopt};
 }
 
 ChartSpec rangeChart(const ProgressSummary& summary, const LocalCalendar& calendar)
 {
-    ChartSpec spec {{}, false, 0, std::nullopt};
+    ChartSpec spec {{}, false, std::nullopt};
     for (std::size_t d = 0; d < kRomDirectionOrder.size(); ++d) {
         const RomDirection direction = kRomDirectionOrder[d];
         ChartSeries series {QString::fromUtf8(presentationOf(direction).label.data(),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "progress/ChartAxis.h"
 #include "progress/ProgressSummary.h"
 
 #include <QColor>
@@ -26,8 +27,6 @@ struct ChartSeries {
 struct ChartSpec {
     std::vector<ChartSeries> series;
     bool bars = false;
-    /// Values with this many decimals on the axis.
-    int decimals = 0;
     /// The point of the first series to mark (hover or keyboard focus).
     std::optional<std::size_t> highlighted;
 };
@@ -42,6 +41,8 @@ struct ChartPalette {
 /// Series colours, distinguishable also in greyscale print by their order of brightness.
 [[nodiscard]] const std::vector<QColor>& chartColours();
 
+/// The value axis the chart is drawn with: round ticks over its values, from zero for bars.
+[[nodiscard]] ChartAxis valueAxis(const ChartSpec& spec);
 /// The area inside `bounds` where values are plotted (the rest holds the axis labels).
 [[nodiscard]] QRectF plotArea(const QRectF& bounds, const QFont& font);
 /// Index of the first series' point nearest to `x` in plot coordinates; empty without points.

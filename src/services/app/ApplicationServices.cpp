@@ -149,9 +149,11 @@ void ApplicationServices::defineStartUpSequence()
         [catalog = m_deviceCatalog.get()]() -> QCoro::Task<> { co_await catalog->loadSnapshot(); });
     m_bootstrap->addStep(QStringLiteral("report-service"),
         [reports = m_reports.get()]() -> QCoro::Task<> { co_await reports->initialize(); });
-    m_bootstrap->addStep(
-        QStringLiteral("device-library"), [library = m_deviceLibrary.get()]() -> QCoro::Task<> {
+    m_bootstrap->addStep(QStringLiteral("device-library"),
+        [library = m_deviceLibrary.get(), bound = m_boundDevice.get()]() -> QCoro::Task<> {
             library->load();
+            // From here on the library follows the binding, whichever page (or none) made it.
+            bound->followBinding();
             co_return;
         });
     // The account pages read the tokens synchronously, so the keychain is read once before any page.

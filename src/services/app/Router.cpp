@@ -27,6 +27,14 @@ void Router::back()
     navigate(m_history[m_historyIndex - 1], Mode::Traverse, m_historyIndex - 1);
 }
 
+void Router::backOr(const QString& fallback)
+{
+    if (canGoBack())
+        back();
+    else
+        push(fallback);
+}
+
 void Router::navigate(const QString& address, Mode mode, int historyTarget)
 {
     const auto location = RouteTable::resolve(address);

@@ -34,6 +34,9 @@ public:
     Q_INVOKABLE void replace(const QString& address);
     /// Goes one entry back in this run's history; does nothing on the first entry.
     Q_INVOKABLE void back();
+    /// A sub-page's "返回": one entry back when there is one, otherwise to `fallback`, its parent page
+    /// (a page opened first, by its address, has nothing behind it).
+    Q_INVOKABLE void backOr(const QString& fallback);
     Q_INVOKABLE QString param(const QString& name) const { return m_current.params.value(name); }
     Q_INVOKABLE QString queryValue(const QString& name) const { return m_current.query.value(name); }
 

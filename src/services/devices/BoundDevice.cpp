@@ -5,7 +5,43 @@
 #include "devices/DeviceLibraryStore.h"
 #include "devices/DeviceModelCatalog.h"
 
+#include <QDebug>
+#include <QLoggingCategory>
+
+#include <exception>
+
 namespace corvanta {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcBoundDevice, "corvanta.services.devices.bound")
+
+QCoro::Task<> syncLibrary(
+    ConnectionWorkflow& workflow, DeviceModelCatalog& catalog, DeviceLibraryStore& library)
+{
+    const DeviceCatalogSnapshot snapshot = co_await catalog.loadSnapshot();
+    // The binding is read once the catalogue is there, so that model and device belong together.
+    const auto binding = workflow.getSnapshot().binding;
+    if (!binding)
+        co_return;
+    const DeviceIdentity device {binding->deviceId.toStdString(),
+        binding->address.value_or(QString()).toStdString(), binding->name.toStdString()};
+    library.upsertFromConnection(
+        device, matchDeviceModel(snapshot.deviceModels, binding->name.toStdString()), true);
+}
+
+/// Started on its own: it holds only the services, which outlive every binding change.
+QCoro::Task<> recordBinding(
+    ConnectionWorkflow& workflow, DeviceModelCatalog& catalog, DeviceLibraryStore& library)
+{
+    try {
+        co_await syncLibrary(workflow, catalog, library);
+    } catch (const std::exception& error) {
+        qCWarning(lcBoundDevice) << "[devices] 设备库登记失败：" << error.what();
+    }
+}
+
+} // namespace
 
 BoundDevice::BoundDevice(
     ConnectionWorkflow& workflow, DeviceModelCatalog& catalog, DeviceLibraryStore& library)
@@ -42,17 +78,29 @@ QCoro::Task<nlohmann::ordered_json> BoundDevice::describeBoundDeviceForRecord()
         {"modelName", description->modelName}, {"capabilityTags", description->capabilityTags}};
 }
 
+BoundDevice::~BoundDevice()
+{
+    if (m_unfollow)
+        m_unfollow();
+}
+
 QCoro::Task<> BoundDevice::syncActiveDeviceToLibrary()
 {
-    const DeviceCatalogSnapshot snapshot = co_await m_catalog.loadSnapshot();
-    // The binding is read once the catalogue is there, so that model and device belong together.
-    const auto binding = m_workflow.getSnapshot().binding;
-    if (!binding)
-        co_return;
-    const DeviceIdentity device {binding->deviceId.toStdString(),
-        binding->address.value_or(QString()).toStdString(), binding->name.toStdString()};
-    m_library.upsertFromConnection(
-        device, matchDeviceModel(snapshot.deviceModels, binding->name.toStdString()), true);
+    return syncLibrary(m_workflow, m_catalog, m_library);
+}
+
+void BoundDevice::followBinding()
+{
+    if (m_unfollow)
+        return;
+    m_followed = m_workflow.getSnapshot().binding;
+    m_unfollow = m_workflow.onChanged([this](const ConnectionSnapshot& snapshot) {
+        // Every connect writes the binding anew with its time, so an equal binding is one already seen.
+        if (!snapshot.binding || snapshot.binding == m_followed)
+            return;
+        m_followed = snapshot.binding;
+        QCoro::connect(recordBinding(m_workflow, m_catalog, m_library), &m_workflow, [] {});
+    });
 }
 
 } // namespace corvanta

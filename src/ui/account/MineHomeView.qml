@@ -10,7 +10,7 @@ ColumnLayout {
     id: page
 
     required property MineHomeViewModel model
-    property int bottomSpace: Theme.tabBarHeight + 24
+    property int bottomSpace: 24
 
     spacing: 0
     Accessible.role: Accessible.Pane
@@ -49,27 +49,13 @@ ColumnLayout {
         }
     }
 
-    PageHero {
+    PageHeader {
         id: hero
-        objectName: "pageHero"
         eyebrow: "Mine"
         title: "我的"
+        lead: "训练数据 · 订单 · 设备 · 设置"
         Layout.fillWidth: true
 
-        Row {
-            spacing: 10
-            Label {
-                text: "👤"
-                font.pixelSize: 22
-                Accessible.ignored: true
-            }
-            Label {
-                anchors.verticalCenter: parent.verticalCenter
-                text: "训练数据 · 订单 · 设备 · 设置"
-                color: "white"
-                font.pixelSize: 14
-            }
-        }
         Row {
             spacing: 8
             Tag {

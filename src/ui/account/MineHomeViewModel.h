@@ -2,6 +2,7 @@
 
 #include "MineEntryListModel.h"
 #include "account/TrainingOverview.h"
+#include "records/HistoryFormat.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -53,4 +53,9 @@ void AppShell::back()
     m_parts.router->back();
 }
 
+void AppShell::backOr(const QString& fallback)
+{
+    m_parts.router->backOr(fallback);
+}
+
 } // namespace corvanta

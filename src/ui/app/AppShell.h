@@ -10,12 +10,12 @@
 #include "HistoryViewModel.h"
 #include "InitialRangePromptController.h"
 #include "LoginViewModel.h"
-#include "MineHomeViewModel.h"
-#include "RegisterViewModel.h"
 #include "MallHomeViewModel.h"
+#include "MineHomeViewModel.h"
 #include "OrdersViewModel.h"
 #include "ProductDetailViewModel.h"
 #include "ProgressViewModel.h"
+#include "RegisterViewModel.h"
 #include "ResultViewModel.h"
 #include "SettingsHub.h"
 #include "TabBarModel.h"
@@ -132,6 +132,8 @@ public:
 
     Q_INVOKABLE void navigate(const QString& address);
     Q_INVOKABLE void back();
+    /// "返回" on a sub-page: see Router::backOr.
+    Q_INVOKABLE void backOr(const QString& fallback);
 
 signals:
     void routeChanged();

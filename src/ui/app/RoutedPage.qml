@@ -12,8 +12,8 @@ import Corvanta.Settings
 import Corvanta.Progress
 
 // The page of the current route: every page of the route table has its entry in `pages` and its
-// component below. Pages get what they bind to from the shell and leave `bottomSpace` free below their
-// content so the tab bar never covers it.
+// component below. Pages get what they bind to from the shell, leave `bottomSpace` free below their
+// content, and sub-pages of "我的" go back through the shell.
 Item {
     id: host
 
@@ -61,6 +61,8 @@ Item {
             history: host.shell.history
             registry: host.shell.games
             bottomSpace: host.bottomSpace
+            onBackRequested: host.shell.backOr("/mine")
+            onTrainRequested: host.shell.navigate("/games")
         }
     }
 
@@ -194,6 +196,7 @@ Item {
             hub: host.shell.settings
             updateSettings: host.shell.updateSettings
             bottomSpace: host.bottomSpace
+            onBackRequested: host.shell.backOr("/mine")
         }
     }
 
@@ -213,6 +216,7 @@ Item {
             hub: host.shell.settings
             connectionHub: host.shell.connectionHub
             bottomSpace: host.bottomSpace
+            onBackRequested: host.shell.backOr("/mine/settings")
         }
     }
 
@@ -222,6 +226,7 @@ Item {
         ProgressView {
             progress: host.shell.progress
             bottomSpace: host.bottomSpace
+            onBackRequested: host.shell.backOr("/mine")
         }
     }
     // qmllint enable unqualified

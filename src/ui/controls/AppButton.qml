@@ -7,8 +7,10 @@ import Corvanta.Theme
 Button {
     id: control
 
-    // "default", "primary" or "danger".
+    // "default", "primary", "danger", or "dangerQuiet": a destructive action repeated in every row of a
+    // list, in the danger colour on the surface rather than as a solid red block.
     property string tone: "default"
+    readonly property bool solid: tone === "primary" || tone === "danger"
 
     implicitHeight: 40
     leftPadding: 16
@@ -26,7 +28,7 @@ Button {
         font.bold: control.tone !== "default"
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        color: control.tone === "default" ? Theme.ink : "white"
+        color: control.solid ? "white" : control.tone === "dangerQuiet" ? Theme.danger : Theme.ink
         opacity: control.enabled ? 1 : 0.6
     }
 
@@ -37,9 +39,11 @@ Button {
                 return control.down ? Theme.primaryDark : control.hovered ? Theme.primaryHover : Theme.primary;
             if (control.tone === "danger")
                 return control.down ? Qt.darker(Theme.danger, 1.25) : control.hovered ? Qt.darker(Theme.danger, 1.1) : Theme.danger;
+            if (control.tone === "dangerQuiet")
+                return control.down ? Qt.darker(Theme.dangerHover, 1.04) : control.hovered ? Theme.dangerHover : Theme.surface;
             return control.down ? Theme.pressedSurface : control.hovered ? Theme.hoverSurface : Theme.surface;
         }
-        border.color: control.tone === "default" ? Theme.border : "transparent"
+        border.color: control.tone === "default" ? Theme.border : control.tone === "dangerQuiet" ? Theme.danger : "transparent"
         opacity: control.enabled ? 1 : 0.6
 
         FocusRing {

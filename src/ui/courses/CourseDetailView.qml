@@ -19,23 +19,32 @@ ColumnLayout {
 
     spacing: 16
 
-    RowLayout {
-        spacing: 12
-        Layout.preferredWidth: page.columnWidth
-        Layout.maximumWidth: page.columnWidth
-        Layout.leftMargin: (page.width - page.columnWidth) / 2
-        Layout.topMargin: 20
+    // The course's category and level are the eyebrow; its title and summary head the page.
+    PageHeader {
+        eyebrow: page.model.found ? page.model.eyebrow : "Courses"
+        title: page.model.found ? page.model.title : "课程详情"
+        lead: page.model.found ? page.model.summary : ""
+        backText: "← 返回课程列表"
+        Layout.fillWidth: true
+        onBack: page.model.back()
 
-        AppButton {
-            text: "← 返回课程列表"
-            onClicked: page.model.back()
-        }
-        // Left with the back button: the global device status sits over the top right corner.
-        ContentChip {
-            text: "图文跟练"
-        }
-        Item {
-            Layout.fillWidth: true
+        Flow {
+            spacing: 6
+            width: parent.width
+
+            ContentChip {
+                text: "图文跟练"
+                tone: "onDark"
+            }
+            Repeater {
+                model: page.model.found ? page.model.chips : []
+
+                delegate: ContentChip {
+                    required property string modelData
+                    text: modelData
+                    tone: "onDark"
+                }
+            }
         }
     }
 
@@ -87,42 +96,6 @@ ColumnLayout {
                             text: page.model.durationText
                             color: Theme.primary
                             font.pixelSize: 13
-                        }
-                    }
-                    Label {
-                        text: page.model.eyebrow
-                        color: Theme.primary
-                        font.pixelSize: 13
-                    }
-                    Label {
-                        objectName: "pageTitle"
-                        text: page.model.title
-                        color: Theme.ink
-                        font.pixelSize: 24
-                        font.bold: true
-                        wrapMode: Text.Wrap
-                        Layout.fillWidth: true
-                        Accessible.role: Accessible.Heading
-                        Accessible.name: text
-                    }
-                    Label {
-                        text: page.model.summary
-                        color: Theme.inkMuted
-                        font.pixelSize: 14
-                        wrapMode: Text.Wrap
-                        Layout.fillWidth: true
-                    }
-                    Flow {
-                        spacing: 6
-                        Layout.fillWidth: true
-
-                        Repeater {
-                            model: page.model.chips
-
-                            delegate: ContentChip {
-                                required property string modelData
-                                text: modelData
-                            }
                         }
                     }
                 }

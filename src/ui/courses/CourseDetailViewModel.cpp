@@ -87,10 +87,7 @@ void CourseDetailViewModel::checkIn()
 
 void CourseDetailViewModel::back()
 {
-    if (m_router.canGoBack())
-        m_router.back();
-    else
-        backToList();
+    m_router.backOr(QStringLiteral("/courses"));
 }
 
 void CourseDetailViewModel::backToList()

@@ -19,15 +19,12 @@ ColumnLayout {
 
     spacing: 0
 
-    PageHero {
+    PageHeader {
+        eyebrow: "Courses"
         title: "课程训练"
+        lead: "居家上肢健身 · 主动发力 · 按自己的节奏跟练"
         Layout.fillWidth: true
 
-        Label {
-            text: "居家上肢健身 · 主动发力 · 按自己的节奏跟练"
-            color: "white"
-            font.pixelSize: 15
-        }
         Flow {
             spacing: 8
             width: parent.width

@@ -10,7 +10,7 @@ Rectangle {
 
     required property int index
     required property string deviceId
-    required property string alias
+    required property string name
     required property string icon
     required property bool iconDimmed
     required property string modelLine
@@ -45,7 +45,7 @@ Rectangle {
     border.color: card.active ? Theme.primary : Theme.border
     border.width: card.active ? 2 : 1
     Accessible.role: Accessible.Grouping
-    Accessible.name: card.alias
+    Accessible.name: card.name
 
     ColumnLayout {
         id: content
@@ -69,8 +69,8 @@ Rectangle {
                 Layout.fillWidth: true
 
                 Label {
-                    objectName: "cardAlias"
-                    text: card.alias
+                    objectName: "cardName"
+                    text: card.name
                     color: Theme.ink
                     font.pixelSize: 17
                     font.bold: true
@@ -78,6 +78,7 @@ Rectangle {
                     Layout.fillWidth: true
                 }
                 Label {
+                    objectName: "cardModelLine"
                     text: card.modelLine
                     color: Theme.inkMuted
                     font.pixelSize: 12

@@ -14,6 +14,7 @@ AppDialog {
     objectName: "deviceManualDialog"
     eyebrow: "Device"
     heading: "说明书 · 快速上手"
+    accessibleName: "设备说明书"
     z: Theme.zDeviceDialog
 
     RowLayout {

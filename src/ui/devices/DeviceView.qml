@@ -11,7 +11,7 @@ ColumnLayout {
     id: page
 
     required property DeviceViewModel model
-    property int bottomSpace: Theme.tabBarHeight + 24
+    property int bottomSpace: 24
     readonly property int sidePadding: width < Theme.breakpointMedium ? 14 : width < Theme.breakpointWide ? 18 : 24
     readonly property int columnWidth: Math.min(Theme.contentMaxWidth, width - 2 * sidePadding)
     /// A device dialog or the unbind question is open (it keeps the first-run prompt out of the way).
@@ -24,36 +24,17 @@ ColumnLayout {
     Component.onCompleted: page.model.pageOpened()
     Component.onDestruction: page.model.pageClosed()
 
-    PageHero {
-        id: hero
-        objectName: "pageHero"
+    PageHeader {
+        eyebrow: "Device Hub"
         title: "设备首页"
+        lead: "连接科梵达智能训练设备，自动解锁适配游戏。"
         Layout.fillWidth: true
 
-        Label {
-            text: "连接科梵达智能训练设备，自动解锁适配游戏。"
-            color: "white"
-            font.pixelSize: 15
-            wrapMode: Text.Wrap
-            width: parent.width
-        }
         AppButton {
             objectName: "allGamesButton"
             text: "全部游戏 →"
             onClicked: page.model.openAllGames()
         }
-    }
-
-    // The eyebrow sits above the hero's title, where the hero keeps no slot of its own.
-    Label {
-        parent: hero
-        x: hero.contentX
-        y: 12
-        text: "Device Hub"
-        color: "white"
-        font.pixelSize: 12
-        font.letterSpacing: 1.2
-        font.capitalization: Font.AllUppercase
     }
 
     ColumnLayout {

@@ -21,51 +21,40 @@ ColumnLayout {
 
     spacing: 0
 
-    PageHero {
+    PageHeader {
         eyebrow: "Corvanta Mall"
         title: "商城"
+        lead: "居家训练与放松器材 × 居家健身指导服务"
         Layout.fillWidth: true
 
-        RowLayout {
-            width: parent.width
-            spacing: 12
-
-            Label {
-                text: "居家训练与放松器材 × 居家健身指导服务"
-                color: "white"
-                font.pixelSize: 15
-                wrapMode: Text.Wrap
-                Layout.fillWidth: true
+        AppButton {
+            id: cartButton
+            objectName: "cartButton"
+            text: "🛒 购物车"
+            Accessible.name: page.model.cartCount > 0 ? "购物车，" + page.model.cartCount + " 件" : "购物车"
+            onClicked: {
+                page.model.openCart();
+                cart.open();
             }
-            AppButton {
-                id: cartButton
-                objectName: "cartButton"
-                text: "🛒 购物车"
-                Accessible.name: page.model.cartCount > 0 ? "购物车，" + page.model.cartCount + " 件" : "购物车"
-                onClicked: {
-                    page.model.openCart();
-                    cart.open();
-                }
 
-                Rectangle {
-                    objectName: "cartBadge"
-                    visible: page.model.cartCount > 0
-                    x: parent.width - width / 2 - 4
-                    y: -height / 3
-                    radius: height / 2
-                    color: Theme.danger
-                    implicitWidth: Math.max(22, badgeLabel.implicitWidth + 10)
-                    implicitHeight: 22
+            Rectangle {
+                objectName: "cartBadge"
+                visible: page.model.cartCount > 0
+                x: parent.width - width / 2 - 4
+                y: -height / 3
+                radius: height / 2
+                color: Theme.danger
+                implicitWidth: Math.max(22, badgeLabel.implicitWidth + 10)
+                implicitHeight: 22
 
-                    Label {
-                        id: badgeLabel
-                        objectName: "cartBadgeCount"
-                        anchors.centerIn: parent
-                        text: page.model.cartCount
-                        color: "white"
-                        font.pixelSize: Theme.fontSizeSmall
-                        font.bold: true
-                    }
+                Label {
+                    id: badgeLabel
+                    objectName: "cartBadgeCount"
+                    anchors.centerIn: parent
+                    text: page.model.cartCount
+                    color: "white"
+                    font.pixelSize: Theme.fontSizeSmall
+                    font.bold: true
                 }
             }
         }

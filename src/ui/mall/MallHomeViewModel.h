@@ -23,8 +23,8 @@ class MallHomeViewModel : public QObject {
     Q_PROPERTY(QString tab READ tab NOTIFY changed)
     /// Roles: tabId, label, selected.
     Q_PROPERTY(corvanta::RowListModel* tabs READ tabs CONSTANT)
-    /// Roles: productId, name, summary, kindChip, cover, coverImage, coverContain, priceTag, price, badges,
-    /// service, needsBase, categoryLine.
+    /// Roles: productId, name, subtitle, summary, kindChip, cover, coverImage, coverContain, priceTag,
+    /// badges, service, needsBase, categoryLine.
     Q_PROPERTY(corvanta::RowListModel* products READ products CONSTANT)
     /// Roles: productId, name, cover, coverImage, priceLine, lineTotal.
     Q_PROPERTY(corvanta::RowListModel* cartLines READ cartLines CONSTANT)
@@ -69,8 +69,8 @@ private:
     QString m_tab = QStringLiteral("all");
     QString m_settlementMessage;
     RowListModel m_tabs {{"tabId", "label", "selected"}};
-    RowListModel m_products {{"productId", "name", "summary", "kindChip", "cover", "coverImage",
-        "coverContain", "priceTag", "price", "badges", "service", "needsBase", "categoryLine"}};
+    RowListModel m_products {{"productId", "name", "subtitle", "summary", "kindChip", "cover", "coverImage",
+        "coverContain", "priceTag", "badges", "service", "needsBase", "categoryLine"}};
     RowListModel m_cartLines {{"productId", "name", "cover", "coverImage", "priceLine", "lineTotal"}};
 };
 

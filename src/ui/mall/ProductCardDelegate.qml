@@ -12,19 +12,19 @@ CardButton {
 
     required property string productId
     required property string name
+    required property string subtitle
     required property string summary
     required property string kindChip
     required property string cover
     required property string coverImage
     required property bool coverContain
     required property string priceTag
-    required property string price
     required property var badges
     required property bool service
     required property bool needsBase
     required property string categoryLine
 
-    accessibleLabel: name + "，" + price
+    accessibleLabel: name + "，" + priceTag
     implicitHeight: column.implicitHeight + 32
 
     ColumnLayout {
@@ -39,7 +39,6 @@ CardButton {
             image: card.coverImage
             contain: card.coverContain
             kindChip: card.kindChip
-            priceTag: card.priceTag
             Layout.fillWidth: true
             implicitHeight: 150
         }
@@ -48,6 +47,14 @@ CardButton {
             color: Theme.ink
             font.pixelSize: 16
             font.bold: true
+            elide: Text.ElideRight
+            Layout.fillWidth: true
+        }
+        Label {
+            visible: text.length > 0
+            text: card.subtitle
+            color: Theme.inkMuted
+            font.pixelSize: 13
             elide: Text.ElideRight
             Layout.fillWidth: true
         }
@@ -84,14 +91,17 @@ CardButton {
             color: Theme.inkMuted
             font.pixelSize: Theme.fontSizeSmall
         }
+        // The price once, beside the way to the product.
         RowLayout {
             Layout.fillWidth: true
 
             Label {
-                text: card.price
+                objectName: "productPrice"
+                text: card.priceTag
                 color: Theme.ink
-                font.pixelSize: 17
+                font.pixelSize: 16
                 font.bold: true
+                elide: Text.ElideRight
                 Layout.fillWidth: true
             }
             AppButton {

@@ -20,6 +20,7 @@ Rectangle {
     clip: true
 
     Image {
+        objectName: "productPicture"
         anchors.fill: parent
         anchors.margins: cover.contain ? 12 : 0
         visible: cover.image.length > 0

@@ -27,25 +27,14 @@ ColumnLayout {
 
     spacing: 16
 
-    RowLayout {
-        spacing: 12
-        Layout.preferredWidth: page.columnWidth
-        Layout.maximumWidth: page.columnWidth
-        Layout.leftMargin: (page.width - page.columnWidth) / 2
-        Layout.topMargin: 20
-
-        AppButton {
-            text: "← 返回商城"
-            onClicked: page.model.backToMall()
-        }
-        Label {
-            visible: page.model.found
-            text: page.model.breadcrumb
-            color: Theme.inkMuted
-            font.pixelSize: 13
-            elide: Text.ElideRight
-            Layout.fillWidth: true
-        }
+    // The breadcrumb is the eyebrow; the name and summary head the page.
+    PageHeader {
+        eyebrow: page.model.found ? page.model.breadcrumb : "Corvanta Mall"
+        title: page.model.found ? page.model.name : "商品详情"
+        lead: page.model.found ? page.model.summary : ""
+        backText: "← 返回商城"
+        Layout.fillWidth: true
+        onBack: page.model.backToMall()
     }
 
     EmptyState {
@@ -132,20 +121,12 @@ ColumnLayout {
                     font.pixelSize: 13
                 }
                 Label {
-                    objectName: "pageTitle"
-                    text: page.model.name
+                    objectName: "productSubtitle"
+                    visible: text.length > 0
+                    text: page.model.subtitle
                     color: Theme.ink
-                    font.pixelSize: 24
+                    font.pixelSize: 15
                     font.bold: true
-                    wrapMode: Text.Wrap
-                    Layout.fillWidth: true
-                    Accessible.role: Accessible.Heading
-                    Accessible.name: text
-                }
-                Label {
-                    text: page.model.summary
-                    color: Theme.inkMuted
-                    font.pixelSize: 14
                     wrapMode: Text.Wrap
                     Layout.fillWidth: true
                 }
@@ -194,6 +175,7 @@ ColumnLayout {
                         onClicked: purchase.open()
                     }
                     AppButton {
+                        objectName: "serviceInfoButton"
                         visible: page.model.service
                         text: "服务说明与免责声明"
                         onClicked: serviceInfo.open()

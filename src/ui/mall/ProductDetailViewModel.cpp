@@ -76,6 +76,11 @@ QString ProductDetailViewModel::name() const
     return m_product ? qtText(m_product->name) : QString();
 }
 
+QString ProductDetailViewModel::subtitle() const
+{
+    return m_product ? qtText(m_product->subtitle) : QString();
+}
+
 QString ProductDetailViewModel::summary() const
 {
     return m_product ? qtText(m_product->summary) : QString();

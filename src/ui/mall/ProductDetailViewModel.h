@@ -27,6 +27,7 @@ class ProductDetailViewModel : public QObject {
     QML_UNCREATABLE("Provided by the application")
     Q_PROPERTY(bool found READ found NOTIFY changed)
     Q_PROPERTY(QString name READ name NOTIFY changed)
+    Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
     Q_PROPERTY(QString summary READ summary NOTIFY changed)
     Q_PROPERTY(QString category READ category NOTIFY changed)
     Q_PROPERTY(QString breadcrumb READ breadcrumb NOTIFY changed)
@@ -58,6 +59,7 @@ public:
 
     [[nodiscard]] bool found() const { return m_product != nullptr; }
     [[nodiscard]] QString name() const;
+    [[nodiscard]] QString subtitle() const;
     [[nodiscard]] QString summary() const;
     [[nodiscard]] QString category() const;
     [[nodiscard]] QString breadcrumb() const;

@@ -17,36 +17,16 @@ ColumnLayout {
 
     spacing: 16
 
-    ColumnLayout {
-        spacing: 6
-        Layout.preferredWidth: page.columnWidth
-        Layout.maximumWidth: page.columnWidth
-        Layout.leftMargin: (page.width - page.columnWidth) / 2
-        Layout.topMargin: 20
-
-        AppButton {
-            text: "← 返回"
-            onClicked: page.model.back()
-        }
-        Label {
-            text: "Orders"
-            color: Theme.primary
-            font.pixelSize: 13
-            font.letterSpacing: 1.2
-            Layout.topMargin: 8
-        }
-        Label {
-            objectName: "pageTitle"
-            text: "我的订单"
-            color: Theme.ink
-            font.pixelSize: 26
-            font.bold: true
-            Accessible.role: Accessible.Heading
-            Accessible.name: text
-        }
+    PageHeader {
+        eyebrow: "Orders"
+        title: "我的订单"
+        backText: "← 返回"
+        Layout.fillWidth: true
+        onBack: page.model.back()
     }
 
     Card {
+        Layout.topMargin: 6
         Layout.preferredWidth: page.columnWidth
         Layout.maximumWidth: page.columnWidth
         Layout.leftMargin: (page.width - page.columnWidth) / 2

@@ -12,10 +12,7 @@ OrdersViewModel::OrdersViewModel(Router& router, QObject* parent)
 
 void OrdersViewModel::back()
 {
-    if (m_router.canGoBack())
-        m_router.back();
-    else
-        m_router.push(QStringLiteral("/mine"));
+    m_router.backOr(QStringLiteral("/mine"));
 }
 
 void OrdersViewModel::openMall()

@@ -71,7 +71,7 @@ Rectangle {
             Layout.leftMargin: Math.max(0, (content.width - 420) / 2)
             Layout.rightMargin: Math.max(0, (content.width - 420) / 2)
 
-            ProgressBar {
+            AppProgressBar {
                 objectName: "centerProgress"
                 from: 0
                 to: 100
@@ -87,14 +87,21 @@ Rectangle {
                 Layout.fillWidth: true
             }
         }
-        AppButton {
-            objectName: "centerStartButton"
-            visible: text.length > 0
-            text: guideModel.buttonText
-            tone: "primary"
-            Layout.leftMargin: Math.max(0, (content.width - implicitWidth) / 2)
-            Layout.minimumWidth: 180
-            onClicked: guideModel.start()
+        // Centred in a row of its own: a button wider than its text keeps its middle where the panel's is.
+        Item {
+            visible: startButton.text.length > 0
+            implicitHeight: startButton.implicitHeight
+            Layout.fillWidth: true
+
+            AppButton {
+                id: startButton
+                objectName: "centerStartButton"
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.max(180, implicitWidth)
+                text: guideModel.buttonText
+                tone: "primary"
+                onClicked: guideModel.start()
+            }
         }
     }
 }

@@ -129,13 +129,25 @@ Rectangle {
             Layout.leftMargin: Math.max(0, (content.width - 420) / 2)
             Layout.rightMargin: Math.max(0, (content.width - 420) / 2)
 
-            ProgressBar {
+            AppProgressBar {
                 objectName: "romProgress"
                 from: 0
                 to: 100
                 value: panelModel.progress
                 Layout.fillWidth: true
                 Accessible.name: "测量进度 " + panelModel.progress + "%"
+            }
+            Label {
+                objectName: "romLiveAngle"
+                visible: text.length > 0
+                text: panelModel.liveAngleText
+                color: Theme.primary
+                font.pixelSize: 18
+                font.bold: true
+                horizontalAlignment: Text.AlignHCenter
+                Layout.fillWidth: true
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
             Label {
                 objectName: "romProgressText"

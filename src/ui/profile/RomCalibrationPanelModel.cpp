@@ -1,5 +1,6 @@
 #include "RomCalibrationPanelModel.h"
 
+#include "profile/RomDirection.h"
 #include "sensor/SensorService.h"
 #include "time/Clock.h"
 #include "time/Delay.h"
@@ -87,10 +88,17 @@ void RomCalibrationPanelModel::handle(const SensorSnapshot& snapshot)
         m_message.clear();
         dirty = true;
     }
-    // Samples change nothing on screen; the completion check moves the progress bar.
-    if (snapshot.frame && m_flow.phase() == RomPhase::Measuring)
-        m_flow.addSample(
-            hub()->sensor().motion().getRelativeMotion(*snapshot.frame), snapshot.frame->timestamp);
+    // Samples move the live angle only; the completion check moves the progress bar.
+    std::optional<double> live;
+    if (snapshot.frame && m_flow.phase() == RomPhase::Measuring) {
+        const RelativeMotion motion = hub()->sensor().motion().getRelativeMotion(*snapshot.frame);
+        m_flow.addSample(motion, snapshot.frame->timestamp);
+        live = relativeTilt(m_flow.currentDirection(), motion);
+    }
+    if (live != m_liveAngle) {
+        m_liveAngle = live;
+        emit liveAngleChanged();
+    }
     if (dirty)
         refresh();
 }
@@ -319,6 +327,11 @@ QStringList RomCalibrationPanelModel::paragraphs() const
         break;
     }
     return {QStringLiteral("后续训练会在你的舒适活动范围内进行。")};
+}
+
+QString RomCalibrationPanelModel::liveAngleText() const
+{
+    return m_liveAngle ? QStringLiteral("当前 %1°").arg(*m_liveAngle, 0, 'f', 1) : QString();
 }
 
 int RomCalibrationPanelModel::progress() const

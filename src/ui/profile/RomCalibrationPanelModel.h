@@ -31,6 +31,8 @@ class RomCalibrationPanelModel : public corvanta::CalibrationHubModel {
     Q_PROPERTY(QString heading READ heading NOTIFY changed)
     Q_PROPERTY(QStringList paragraphs READ paragraphs NOTIFY changed)
     Q_PROPERTY(int progress READ progress NOTIFY changed)
+    /// While measuring: how far the wrist is tilted towards the direction now ("当前 12.3°").
+    Q_PROPERTY(QString liveAngleText READ liveAngleText NOTIFY liveAngleChanged)
     Q_PROPERTY(bool resultValid READ resultValid NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
     Q_PROPERTY(corvanta::RomDirectionListModel* directions READ directions CONSTANT)
@@ -60,6 +62,7 @@ public:
     [[nodiscard]] QStringList paragraphs() const;
     /// Percent of the measuring window.
     [[nodiscard]] int progress() const;
+    [[nodiscard]] QString liveAngleText() const;
     [[nodiscard]] bool resultValid() const;
     [[nodiscard]] QString message() const { return m_message; }
     [[nodiscard]] RomDirectionListModel* directions() { return &m_directions; }
@@ -83,6 +86,8 @@ signals:
     void cancelled();
     /// The neutral pose must be confirmed again before the measurement can go on.
     void centerRequired();
+    /// Every frame while measuring; apart from `changed`, which rebuilds the whole panel.
+    void liveAngleChanged();
 
 private:
     void attach() override;
@@ -99,6 +104,7 @@ private:
     RomFlow m_flow;
     RomDirectionListModel m_directions;
     QString m_message;
+    std::optional<double> m_liveAngle;
     bool m_centerRequired = false;
     bool m_centerRequestSent = false;
     std::uint64_t m_timerGeneration = 0;

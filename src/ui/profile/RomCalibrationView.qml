@@ -27,7 +27,7 @@ Item {
         width: view.width
         spacing: 0
 
-        PageHero {
+        PageHeader {
             eyebrow: "个人活动范围"
             title: viewModel.heading
             Layout.fillWidth: true

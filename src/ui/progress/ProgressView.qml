@@ -11,7 +11,10 @@ ColumnLayout {
     id: page
 
     required property ProgressViewModel progress
-    property int bottomSpace: Theme.tabBarHeight + 24
+    property int bottomSpace: 24
+
+    /// "← 返回" to where the page was opened from.
+    signal backRequested
 
     readonly property int contentWidth: Math.min(Theme.contentMaxWidth, page.width - 2 * hero.sidePadding)
 
@@ -21,20 +24,15 @@ ColumnLayout {
 
     Component.onCompleted: page.progress.load()
 
-    PageHero {
+    PageHeader {
         id: hero
-        objectName: "pageHero"
         eyebrow: "Progress"
         title: "训练进展"
+        lead: page.progress.hasData ? page.progress.totalsText : "每周训练、各游戏成绩和活动范围的变化。"
+        backText: "← 返回"
         Layout.fillWidth: true
+        onBack: page.backRequested()
 
-        Label {
-            text: page.progress.hasData ? page.progress.totalsText : "每周训练、各游戏成绩和活动范围的变化。"
-            color: "white"
-            font.pixelSize: 14
-            wrapMode: Text.Wrap
-            width: parent.width
-        }
         Row {
             visible: page.progress.hasData
             spacing: 12
@@ -134,8 +132,11 @@ ColumnLayout {
                         font.bold: true
                     }
                     TrainingDayStrip {
+                        objectName: "trainingDayStrip"
                         model: page.progress.calendar
                         summary: page.progress.calendarSummary
+                        months: page.progress.calendarMonths
+                        legend: page.progress.calendarLegend
                         Layout.fillWidth: true
                     }
                 }

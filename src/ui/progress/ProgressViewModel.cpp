@@ -3,6 +3,7 @@
 #include "profile/MotionProfileService.h"
 #include "profile/RomDirection.h"
 #include "progress/ProgressReport.h"
+#include "records/HistoryFormat.h"
 #include "records/TrainingRecordStore.h"
 #include "scene/progress/ProgressReportPdf.h"
 #include "sensor/DetachedTask.h"
@@ -22,6 +23,12 @@ QString qs(const std::string& text)
     return QString::fromStdString(text);
 }
 
+/// Whole-minute totals read the same here as on the personal page: a few seconds are "不足 1 分钟".
+QString durationOf(double minutes)
+{
+    return qs(formatTrainingDuration(minutes * 60000.0));
+}
+
 QString shortDay(DayNumber day)
 {
     const CivilDate date = civilDate(day);
@@ -34,12 +41,16 @@ QString weekName(DayNumber weekStart)
     return QStringLiteral("%1 年第 %2 周（%3起）").arg(week.year).arg(week.week).arg(shortDay(weekStart));
 }
 
-/// How strongly a day of the strip is marked: 0 without training, then by minutes trained.
+/// How strongly a day of the strip is marked: 0 without training, then by minutes trained (the legend
+/// below says the same).
+constexpr double kShortDayMinutes = 5.0;
+constexpr double kLongDayMinutes = 15.0;
+
 int levelOf(const DayActivity& day)
 {
     if (day.sessions == 0)
         return 0;
-    return day.minutes < 5.0 ? 1 : day.minutes < 15.0 ? 2 : 3;
+    return day.minutes < kShortDayMinutes ? 1 : day.minutes < kLongDayMinutes ? 2 : 3;
 }
 
 ProgressChartListModel::Row metricRow(
@@ -93,10 +104,17 @@ ProgressViewModel::~ProgressViewModel() = default;
 
 QString ProgressViewModel::totalsText() const
 {
-    return QStringLiteral("共训练 %1 次 · %2 分钟 · %3 天")
+    return QStringLiteral("共训练 %1 次 · %2 · %3 天")
         .arg(m_summary.sessions.size())
-        .arg(qs(fixedText(m_summary.totalMinutes, 0)))
+        .arg(durationOf(m_summary.totalMinutes))
         .arg(m_summary.days.size());
+}
+
+QStringList ProgressViewModel::calendarLegend()
+{
+    return {QStringLiteral("未训练"), QStringLiteral("不足 %1 分钟").arg(kShortDayMinutes),
+        QStringLiteral("%1–%2 分钟").arg(kShortDayMinutes).arg(kLongDayMinutes),
+        QStringLiteral("%1 分钟以上").arg(kLongDayMinutes)};
 }
 
 QString ProgressViewModel::emptyText()
@@ -180,15 +198,13 @@ void ProgressViewModel::rebuild()
     QStringList minuteTexts;
     QStringList sessionTexts;
     for (const auto& week : m_summary.weeks) {
-        minuteTexts
-            << QStringLiteral("%1：%2 分钟").arg(weekName(week.weekStart), qs(fixedText(week.minutes, 0)));
+        minuteTexts << QStringLiteral("%1：%2").arg(weekName(week.weekStart), durationOf(week.minutes));
         sessionTexts << QStringLiteral("%1：%2 次").arg(weekName(week.weekStart)).arg(week.sessions);
     }
-    const QString lastWeek = m_summary.weeks.empty()
-        ? QStringLiteral("还没有训练")
-        : QStringLiteral("最近一周 %1 分钟，%2 次")
-              .arg(qs(fixedText(m_summary.weeks.back().minutes, 0)))
-              .arg(m_summary.weeks.back().sessions);
+    const QString lastWeek = m_summary.weeks.empty() ? QStringLiteral("还没有训练")
+                                                     : QStringLiteral("最近一周 %1，%2 次")
+                                                           .arg(durationOf(m_summary.weeks.back().minutes))
+                                                           .arg(m_summary.weeks.back().sessions);
     rows.push_back({QStringLiteral("每周训练"), QStringLiteral("每周训练时长（分钟）"), lastWeek,
         QStringLiteral("每周训练时长柱状图，%1 周。%2").arg(m_summary.weeks.size()).arg(lastWeek),
         {std::make_shared<const ChartSpec>(weeklyMinutesChart(m_summary)), minuteTexts}});
@@ -205,13 +221,21 @@ void ProgressViewModel::rebuild()
     const DayNumber today = calendar.dayOf(m_services.clock.nowMs());
     QList<QVariantList> days;
     int trained = 0;
+    m_calendarMonths.clear();
+    int shownMonth = 0;
     for (const auto& day : calendarStrip(m_summary, today, kCalendarWeeks)) {
+        // Each week column starts on a Monday; its label names the month when the month changes.
+        if (days.size() % 7 == 0) {
+            const int month = civilDate(day.day).month;
+            m_calendarMonths << (month != shownMonth ? QStringLiteral("%1月").arg(month) : QString());
+            shownMonth = month;
+        }
         const QString label = day.day > today ? QStringLiteral("%1：尚未到来").arg(shortDay(day.day))
             : day.sessions == 0               ? QStringLiteral("%1：未训练").arg(shortDay(day.day))
-                                              : QStringLiteral("%1：训练 %2 次，%3 分钟")
+                                              : QStringLiteral("%1：训练 %2 次，%3")
                                       .arg(shortDay(day.day))
                                       .arg(day.sessions)
-                                      .arg(qs(fixedText(day.minutes, 0)));
+                                      .arg(durationOf(day.minutes));
         trained += day.sessions > 0 ? 1 : 0;
         days.push_back({QString::number(civilDate(day.day).day), label, QString::number(levelOf(day)),
             QString::number(isoWeekday(day.day))});

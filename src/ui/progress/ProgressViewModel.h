@@ -40,6 +40,10 @@ class ProgressViewModel : public QObject {
     Q_PROPERTY(corvanta::ProgressChartListModel* charts READ charts CONSTANT)
     Q_PROPERTY(corvanta::RowListModel* calendar READ calendar CONSTANT)
     Q_PROPERTY(QString calendarSummary READ calendarSummary NOTIFY changed)
+    /// One label per week column of the strip: the month ("10月") where a new month begins, else empty.
+    Q_PROPERTY(QStringList calendarMonths READ calendarMonths NOTIFY changed)
+    /// What the strip's four shades mean, from none to the most training.
+    Q_PROPERTY(QStringList calendarLegend READ calendarLegend CONSTANT)
     Q_PROPERTY(bool exporting READ exporting NOTIFY exportChanged)
     Q_PROPERTY(QString exportButtonText READ exportButtonText NOTIFY exportChanged)
     Q_PROPERTY(QString exportMessage READ exportMessage NOTIFY exportChanged)
@@ -75,6 +79,8 @@ public:
     [[nodiscard]] ProgressChartListModel* charts() { return &m_charts; }
     [[nodiscard]] RowListModel* calendar() { return &m_calendar; }
     [[nodiscard]] QString calendarSummary() const { return m_calendarSummary; }
+    [[nodiscard]] QStringList calendarMonths() const { return m_calendarMonths; }
+    [[nodiscard]] static QStringList calendarLegend();
     [[nodiscard]] bool exporting() const { return m_exporting; }
     [[nodiscard]] QString exportButtonText() const;
     [[nodiscard]] QString exportMessage() const { return m_exportMessage; }
@@ -111,6 +117,7 @@ private:
     ProgressSummary m_summary;
     QString m_errorText;
     QString m_calendarSummary;
+    QStringList m_calendarMonths;
     QString m_exportMessage;
     bool m_loading = false;
     bool m_weekly = true;

@@ -12,8 +12,13 @@ ColumnLayout {
 
     required property HistoryViewModel history
     required property GameRegistryHandle registry
-    property int bottomSpace: Theme.tabBarHeight + 24
+    property int bottomSpace: 24
     property string pendingDelete
+
+    /// "← 返回" to where the page was opened from.
+    signal backRequested
+    /// "去训练" of the empty history.
+    signal trainRequested
 
     readonly property bool gameSelected: page.history.selectedGameId.length > 0
     readonly property int contentWidth: Math.min(Theme.contentMaxWidth, page.width - 2 * hero.sidePadding)
@@ -24,44 +29,16 @@ ColumnLayout {
 
     Component.onCompleted: page.history.load()
 
-    PageHero {
+    // Reached from "我的": back there, or, with a game chosen, back to all games.
+    PageHeader {
         id: hero
-        objectName: "pageHero"
+        eyebrow: "Training History"
         title: page.gameSelected ? "训练历史 / " + page.history.selectedGameName : "训练历史"
+        lead: page.gameSelected ? page.history.selectedCountText + " · " + page.history.selectedTotalText
+                                : "按游戏查看已完成的训练记录、详细结果和轨迹回放。"
+        backText: page.gameSelected ? "← 返回全部游戏" : "← 返回"
         Layout.fillWidth: true
-
-        Label {
-            text: "Training History"
-            color: "white"
-            opacity: 0.9
-            font.pixelSize: 12
-            font.letterSpacing: 1.2
-            font.capitalization: Font.AllUppercase
-        }
-        Label {
-            visible: !page.gameSelected
-            text: "按游戏查看已完成的训练记录、详细结果和轨迹回放。"
-            color: "white"
-            font.pixelSize: 14
-            wrapMode: Text.Wrap
-            width: parent.width
-        }
-        Row {
-            visible: page.gameSelected
-            spacing: 12
-            AppButton {
-                objectName: "historyBackButton"
-                text: "← 返回全部游戏"
-                onClicked: page.history.clearSelection()
-            }
-            Label {
-                objectName: "historySelectedSummary"
-                anchors.verticalCenter: parent.verticalCenter
-                text: page.history.selectedCountText + " · " + page.history.selectedTotalText
-                color: "white"
-                font.pixelSize: 14
-            }
-        }
+        onBack: page.gameSelected ? page.history.clearSelection() : page.backRequested()
     }
 
     ColumnLayout {
@@ -87,14 +64,15 @@ ColumnLayout {
             Accessible.name: "正在加载训练记录"
         }
 
-        Label {
+        EmptyState {
             objectName: "historyEmpty"
             visible: !page.history.loading && !page.history.hasRecords
-            text: "暂无已保存训练记录。"
-            color: Theme.inkMuted
-            font.pixelSize: 15
-            horizontalAlignment: Text.AlignHCenter
+            icon: "📋"
+            message: "暂无已保存训练记录。"
+            actionText: "去训练"
             Layout.fillWidth: true
+            Layout.topMargin: 20
+            onAction: page.trainRequested()
         }
 
         GridLayout {

@@ -19,18 +19,11 @@ ColumnLayout {
     Accessible.role: Accessible.Pane
     Accessible.name: page.model.heading
 
-    PageHero {
+    PageHeader {
         eyebrow: "训练完成"
         title: page.model.heading
+        lead: page.model.deviceLine
         Layout.fillWidth: true
-
-        Label {
-            objectName: "resultDevice"
-            visible: text.length > 0
-            text: page.model.deviceLine
-            color: "white"
-            font.pixelSize: 15
-        }
     }
 
     ColumnLayout {

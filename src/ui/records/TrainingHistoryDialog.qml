@@ -15,6 +15,8 @@ AppDialog {
     objectName: "historyDialog"
     eyebrow: "训练详情"
     heading: dialog.history.detailTitle
+    accessibleName: "训练详情"
+    closeAccessibleName: "关闭训练详情"
     maxWidth: 920
 
     Label {
@@ -24,27 +26,31 @@ AppDialog {
         font.pixelSize: 13
     }
 
+    // The summary scrolls and the replay's picture takes the rest, so the playback controls below it
+    // stay in view at every window size.
     ScrollView {
+        id: summaryArea
+        objectName: "historySummaryArea"
         Layout.fillWidth: true
-        Layout.preferredHeight: Math.min(contentColumn.implicitHeight, (dialog.parent ? dialog.parent.height : 720) - 200)
+        Layout.fillHeight: true
+        Layout.preferredHeight: summary.implicitHeight
+        Layout.minimumHeight: Math.min(summary.implicitHeight, 96)
         contentWidth: availableWidth
         clip: true
 
-        ColumnLayout {
-            id: contentColumn
-            width: parent.width
-            spacing: 16
-
-            TrainingSummary {
-                history: dialog.history
-                Layout.fillWidth: true
-            }
-            TrainingReplayPanel {
-                objectName: "historyReplayPanel"
-                registry: dialog.registry
-                record: dialog.history.detailRecord
-                Layout.fillWidth: true
-            }
+        TrainingSummary {
+            id: summary
+            width: summaryArea.availableWidth
+            history: dialog.history
         }
+    }
+    TrainingReplayPanel {
+        objectName: "historyReplayPanel"
+        registry: dialog.registry
+        record: dialog.history.detailRecord
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        Layout.preferredHeight: implicitHeight
+        Layout.minimumHeight: minimumHeight
     }
 }

@@ -77,7 +77,7 @@ ColumnLayout {
                     AppButton {
                         objectName: "recordDeleteButton"
                         text: "删除"
-                        tone: "danger"
+                        tone: "dangerQuiet"
                         onClicked: list.remove(card.recordId)
                     }
                 }

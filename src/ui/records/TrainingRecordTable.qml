@@ -19,27 +19,33 @@ ColumnLayout {
     Accessible.role: Accessible.Table
     Accessible.name: "训练记录"
 
-    RowLayout {
+    /// The four columns' shares of the width; header and rows take their widths from the same place, so
+    /// every heading stands over its cells.
+    readonly property var shares: [3, 2, 3, 2]
+    readonly property int gap: 12
+
+    function columnWidth(column: int): real {
+        return (table.width - 3 * table.gap) * table.shares[column] / 10;
+    }
+
+    Row {
         Layout.fillWidth: true
         Layout.bottomMargin: 6
-        spacing: 12
+        spacing: table.gap
 
         Repeater {
-            model: [
-                { title: "训练时间", share: 3 },
-                { title: "训练时长", share: 2 },
-                { title: "主要结果", share: 3 },
-                { title: "操作", share: 2 }
-            ]
+            model: ["训练时间", "训练时长", "主要结果", "操作"]
             delegate: Label {
-                required property var modelData
-                text: modelData.title
+                required property string modelData
+                required property int index
+                objectName: "recordColumn" + index
+                width: table.columnWidth(index)
+                text: modelData
                 color: Theme.inkMuted
                 font.pixelSize: 13
                 font.bold: true
-                Layout.fillWidth: true
-                Layout.preferredWidth: modelData.share
                 Accessible.role: Accessible.ColumnHeader
+                Accessible.name: text
             }
         }
     }
@@ -58,8 +64,6 @@ ColumnLayout {
             width: ListView.view.width
             implicitHeight: cells.implicitHeight + 16
             color: rowHover.hovered ? Theme.pageBackground : "transparent"
-            border.color: Theme.border
-            border.width: 0
             Accessible.role: Accessible.Row
             Accessible.name: row.timeText + " " + row.mainResult
 
@@ -73,29 +77,40 @@ ColumnLayout {
                 color: Theme.border
             }
 
-            RowLayout {
+            Row {
                 id: cells
-                anchors.left: parent.left
-                anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 12
+                spacing: table.gap
 
-                Label { text: row.timeText; color: Theme.ink; font.pixelSize: 14; Layout.fillWidth: true; Layout.preferredWidth: 3 }
-                Label { text: row.lengthText; color: Theme.ink; font.pixelSize: 14; Layout.fillWidth: true; Layout.preferredWidth: 2 }
+                Label {
+                    width: table.columnWidth(0)
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: row.timeText
+                    color: Theme.ink
+                    font.pixelSize: 14
+                }
+                Label {
+                    objectName: "recordLength"
+                    width: table.columnWidth(1)
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: row.lengthText
+                    color: Theme.ink
+                    font.pixelSize: 14
+                }
                 Label {
                     objectName: "recordMainResult"
+                    width: table.columnWidth(2)
+                    anchors.verticalCenter: parent.verticalCenter
                     text: row.mainResult
                     color: Theme.ink
                     font.pixelSize: 14
                     font.bold: true
                     elide: Text.ElideRight
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 3
                 }
-                RowLayout {
+                Row {
+                    objectName: "recordActions"
+                    width: table.columnWidth(3)
                     spacing: 8
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 2
 
                     AppButton {
                         objectName: "recordDetailButton"
@@ -105,7 +120,7 @@ ColumnLayout {
                     AppButton {
                         objectName: "recordDeleteButton"
                         text: "删除"
-                        tone: "danger"
+                        tone: "dangerQuiet"
                         onClicked: table.remove(row.recordId)
                     }
                 }

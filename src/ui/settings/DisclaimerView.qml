@@ -15,13 +15,7 @@ SettingsPage {
     eyebrow: "Disclaimer & Privacy"
     title: "免责声明与隐私"
 
-    heroContent: [
-        AppButton {
-            objectName: "disclaimerBack"
-            text: "← 返回"
-            onClicked: page.hub.navigate("/mine")
-        }
-    ]
+    onBackRequested: page.hub.navigate("/mine")
 
     Rectangle {
         objectName: "disclaimerNote"

@@ -3,17 +3,16 @@ import QtQuick.Layouts
 import Corvanta.Theme
 import Corvanta.Controls
 
-// The frame of the settings pages: the hero with eyebrow and heading, then a centred column of cards
-// with room below for the tab bar.
+// The frame of the settings pages: the page header with its way back, eyebrow and heading, then a
+// centred column of cards.
 ColumnLayout {
     id: page
 
     property alias eyebrow: hero.eyebrow
     property alias title: hero.title
-    property int bottomSpace: Theme.tabBarHeight + 24
+    property alias backText: hero.backText
+    property int bottomSpace: 24
     default property alias content: column.data
-    /// Children placed in the hero below the heading.
-    property alias heroContent: hero.extra
     readonly property int sidePadding: width < Theme.breakpointMedium ? 14 : width < Theme.breakpointWide ? 18 : 24
     readonly property int columnWidth: Math.min(Theme.contentMaxWidth, width - 2 * sidePadding)
 
@@ -21,10 +20,14 @@ ColumnLayout {
     Accessible.role: Accessible.Pane
     Accessible.name: title
 
-    PageHero {
+    /// "← 返回" to where the page was opened from.
+    signal backRequested
+
+    PageHeader {
         id: hero
-        objectName: "pageHero"
+        backText: "← 返回"
         Layout.fillWidth: true
+        onBack: page.backRequested()
     }
 
     ColumnLayout {

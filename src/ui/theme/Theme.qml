@@ -42,6 +42,10 @@ QtObject {
         { position: 1.0, color: "#0dd5c1" }
     ]
 
+    // The page headers' band carries white text from edge to edge, so it runs through deeper shades of the
+    // brand's blue and teal, each at least 4.5 : 1 against white (the brand's own light end is 1.9 : 1).
+    readonly property var heroStops: ["#0436a7", "#0a5fb8", "#0b7898", "#0b8078"]
+
     readonly property int radiusSmall: 10
     readonly property int radiusMedium: 16
     readonly property int radiusLarge: 26

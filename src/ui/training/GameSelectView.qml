@@ -10,7 +10,7 @@ ColumnLayout {
     id: page
 
     required property GameSelectViewModel model
-    property int bottomSpace: Theme.tabBarHeight + 24
+    property int bottomSpace: 24
     readonly property int sidePadding: width < Theme.breakpointMedium ? 14 : width < Theme.breakpointWide ? 18 : 24
     readonly property int columnWidth: Math.min(Theme.contentMaxWidth, width - 2 * sidePadding)
 
@@ -21,19 +21,12 @@ ColumnLayout {
     Component.onCompleted: page.model.pageOpened()
     Component.onDestruction: page.model.pageClosed()
 
-    PageHero {
-        objectName: "pageHero"
+    PageHeader {
         eyebrow: "训练中心"
         title: "训练游戏"
+        lead: "连接设备后自动过滤适配游戏；新增设备与游戏由后端目录动态下发。"
         Layout.fillWidth: true
 
-        Label {
-            text: "连接设备后自动过滤适配游戏；新增设备与游戏由后端目录动态下发。"
-            color: "white"
-            font.pixelSize: 15
-            wrapMode: Text.Wrap
-            width: parent.width
-        }
         Row {
             spacing: 8
 

@@ -14,6 +14,12 @@ Item {
 
     required property GameRegistryHandle registry
     required property var record
+    /// The smallest picture still worth watching; below its natural size the picture gives way first,
+    /// so the tabs and the playback controls stay in view however little room the panel gets.
+    readonly property int smallestPicture: 200
+    readonly property int minimumHeight: panelModel.showsPlayer
+        ? playerColumn.implicitHeight - playerHost.naturalHeight + Math.min(smallestPicture, playerHost.naturalHeight)
+        : messageLabel.implicitHeight
 
     implicitHeight: panelModel.showsPlayer ? playerColumn.implicitHeight : messageLabel.implicitHeight
 
@@ -28,6 +34,7 @@ Item {
         id: playerColumn
 
         width: parent.width
+        height: parent.height
         spacing: 12
         visible: panelModel.showsPlayer
 
@@ -56,9 +63,14 @@ Item {
 
         Item {
             id: playerHost
+            objectName: "replayPicture"
+
+            readonly property int naturalHeight: Math.round(Math.max(240, Math.min(520, width * 0.6)))
 
             Layout.fillWidth: true
-            Layout.preferredHeight: Math.round(Math.max(240, Math.min(520, width * 0.6)))
+            Layout.fillHeight: true
+            Layout.preferredHeight: naturalHeight
+            Layout.minimumHeight: Math.min(panel.smallestPicture, naturalHeight)
             clip: true
         }
 

@@ -50,7 +50,6 @@ Item {
 
             ColumnLayout {
                 spacing: 2
-                Layout.fillWidth: true
 
                 Label {
                     objectName: "trainingEyebrow"
@@ -71,6 +70,10 @@ Item {
                     color: Theme.inkMuted
                     font.pixelSize: 13
                 }
+            }
+            // Pushes the scoreboard and the actions to the right edge; the labels above keep their width.
+            Item {
+                Layout.fillWidth: true
             }
             Label {
                 objectName: "trainingScoreboard"
@@ -97,9 +100,26 @@ Item {
                 objectName: "endTrainingButton"
                 text: "结束训练"
                 tone: "danger"
-                onClicked: viewModel.endTraining()
+                onClicked: viewModel.endNeedsConfirmation ? endConfirmation.open() : viewModel.endTraining()
+            }
+            // The compact status in the top right corner, where the recovery panel's text points.
+            DeviceConnectionStatus {
+                objectName: "trainingConnection"
+                compact: true
+                hub: page.connectionHub
             }
         }
+    }
+
+    ConfirmDialog {
+        id: endConfirmation
+        objectName: "endTrainingConfirmation"
+        eyebrow: "Training"
+        heading: "结束训练"
+        question: "确认结束当前训练吗？\n\n当前未完成的训练不会保存。"
+        confirmText: "结束训练"
+        confirmTone: "danger"
+        onAccepted: viewModel.endTraining()
     }
 
     Item {

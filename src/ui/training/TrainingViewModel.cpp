@@ -435,7 +435,9 @@ QString TrainingViewModel::heading() const
 
 QString TrainingViewModel::subtitle() const
 {
-    return m_hud.subtitle ? text(*m_hud.subtitle) : QString();
+    // A subtitle that only repeats the game's name (the eyebrow already says it) is left out.
+    const QString subtitle = m_hud.subtitle ? text(*m_hud.subtitle) : QString();
+    return subtitle == eyebrow() ? QString() : subtitle;
 }
 
 QString TrainingViewModel::scoreboard() const
@@ -473,6 +475,12 @@ bool TrainingViewModel::canPause() const
 {
     return m_pageState == QLatin1String(kPagePlaying)
         && (m_gameState == SessionState::Playing || m_gameState == SessionState::Paused);
+}
+
+bool TrainingViewModel::endNeedsConfirmation() const
+{
+    return m_gameState == SessionState::Countdown || m_gameState == SessionState::Playing
+        || m_gameState == SessionState::Paused;
 }
 
 QString TrainingViewModel::pauseButtonText() const

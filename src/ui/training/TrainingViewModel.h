@@ -46,6 +46,7 @@ class TrainingViewModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString stateLabel READ stateLabel NOTIFY changed)
     Q_PROPERTY(bool canPause READ canPause NOTIFY changed)
     Q_PROPERTY(QString pauseButtonText READ pauseButtonText NOTIFY changed)
+    Q_PROPERTY(bool endNeedsConfirmation READ endNeedsConfirmation NOTIFY changed)
     Q_PROPERTY(QString overlay READ overlay NOTIFY changed)
     Q_PROPERTY(QString overlayHeading READ overlayHeading NOTIFY changed)
     Q_PROPERTY(QString overlayText READ overlayText NOTIFY changed)
@@ -76,6 +77,9 @@ public:
     [[nodiscard]] QString stateLabel() const;
     [[nodiscard]] bool canPause() const;
     [[nodiscard]] QString pauseButtonText() const;
+    /// A session is under way (counting down, played or paused): ending it throws it away, so the page
+    /// asks first.
+    [[nodiscard]] bool endNeedsConfirmation() const;
     /// "guide" (the neutral-pose confirmation), "device" (the recovery panel) or "" while playing.
     [[nodiscard]] QString overlay() const;
     [[nodiscard]] QString overlayHeading() const;

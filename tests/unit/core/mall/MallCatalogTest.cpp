@@ -33,7 +33,8 @@ TEST(MallCatalogTest, TenCompleteProductsOfTheFixedKinds)
     }
     EXPECT_EQ(hardware, 7);
     EXPECT_EQ(accessories, 3);
-    EXPECT_EQ(pictures, 3);
+    // Every product has its drawing.
+    EXPECT_EQ(pictures, 10);
     const auto preSale = std::count_if(products.begin(), products.end(), [](const Product& product) {
         return std::find(product.badges.begin(), product.badges.end(), kPreSaleBadge) != product.badges.end();
     });

@@ -35,9 +35,9 @@ TEST(HistoryFormatTest, SessionLength)
         std::optional<double> ms;
         const char* text;
     } cases[] = {
-        {0.0, "0.0 s"},
-        {61234.0, "61.2 s"},
-        {250.0, "0.3 s"},
+        {0.0, "0.0 秒"},
+        {61234.0, "61.2 秒"},
+        {250.0, "0.3 秒"},
         {-1.0, "--"},
         {std::nullopt, "--"},
     };
@@ -82,6 +82,34 @@ TEST(HistoryFormatTest, MotionProfileLines)
         "trainingRatio": 0.755})"));
     EXPECT_EQ(unmeasured[0], "实测范围：左 -- / 右 -- / 前 -- / 后 --");
     EXPECT_EQ(unmeasured[2], "训练比例 76% · 死区 0.25° / 0.5°");
+}
+
+// One rule for whole-minute totals, on the personal page, the progress page and its report.
+TEST(HistoryFormatTest, TrainingDurationInWholeMinutes)
+{
+    struct Case {
+        double ms;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "0 分钟"},
+        {-5000, "0 分钟"},
+        {std::numeric_limits<double>::quiet_NaN(), "0 分钟"},
+        {30'000, "不足 1 分钟"},
+        {59'999, "不足 1 分钟"},
+        {60'000, "1 分钟"},
+        {25.4 * 60'000, "25 分钟"},
+        {25.5 * 60'000, "26 分钟"},
+        {60 * 60'000, "1 小时"},
+        {90 * 60'000, "1 小时 30 分钟"},
+        {(60 + 0.4) * 60'000, "1 小时"},
+        // Rounding must carry into the hours instead of showing "60 分钟" beside them.
+        {119.7 * 60'000, "2 小时"},
+        {59.6 * 60'000, "1 小时"},
+        {std::numeric_limits<double>::infinity(), "16666666666 小时 40 分钟"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(formatTrainingDuration(c.ms), c.text) << c.ms;
 }
 
 } // namespace

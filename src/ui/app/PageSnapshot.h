@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QImage>
+#include <QMetaObject>
+#include <QPointer>
+#include <QQuickPaintedItem>
+#include <QtQml/qqmlregistration.h>
+
+namespace corvanta {
+
+/// A still picture of the window, taken at once when asked. The root layout shows it in place of the
+/// page while a modal dialog is open, so that the page itself can leave the accessibility tree and the
+/// Tab order without anything changing on screen. When the picture goes, the keyboard focus returns to
+/// the control in the page that had it last, as it was given (a ring after Tab, none after a click).
+class PageSnapshot : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool taken READ taken NOTIFY takenChanged)
+    /// What the picture stands in for; its focused control is remembered.
+    Q_PROPERTY(QQuickItem* page READ page WRITE setPage NOTIFY pageChanged)
+
+public:
+    explicit PageSnapshot(QQuickItem* parent = nullptr);
+
+    [[nodiscard]] bool taken() const { return !m_picture.isNull(); }
+    [[nodiscard]] QQuickItem* page() const { return m_page; }
+    void setPage(QQuickItem* page);
+
+    /// Renders the window as it is now. Called before the dialog that asks for it is shown, so the
+    /// picture holds the page and not the dialog.
+    Q_INVOKABLE void take();
+    Q_INVOKABLE void clear();
+
+    void paint(QPainter* painter) override;
+
+signals:
+    void takenChanged();
+    void pageChanged();
+
+protected:
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
+
+private:
+    void rememberFocus();
+
+    QImage m_picture;
+    QPointer<QQuickItem> m_page;
+    QPointer<QQuickItem> m_pageFocus;
+    QMetaObject::Connection m_focusConnection;
+};
+
+} // namespace corvanta
