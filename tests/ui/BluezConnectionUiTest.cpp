@@ -29,7 +29,8 @@ TEST(BluezConnectionUi, BindsConfiguresAndReconnectsAfterALostLink)
     EmulatorControl control;
     ASSERT_TRUE(control.isRunning()) << "run this suite under tests/support/with-emulated-bluez";
     control.reset();
-    AppHarness app({.emulatedBluez = true});
+    // Measured already, so no first-run prompt covers the status pill once the sensor is connected.
+    AppHarness app({.measured = true, .emulatedBluez = true});
     app.start(QStringLiteral("/devices"));
     EXPECT_EQ(app.text(QStringLiteral("statusText")), QStringLiteral("设备未连接"));
 
