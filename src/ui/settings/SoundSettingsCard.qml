@@ -46,8 +46,10 @@ SettingsCard {
             background: Rectangle {
                 x: volumeSlider.leftPadding
                 y: volumeSlider.topPadding + (volumeSlider.availableHeight - height) / 2
+                implicitWidth: 200
+                implicitHeight: 6
                 width: volumeSlider.availableWidth
-                height: 6
+                height: implicitHeight
                 radius: 3
                 color: Theme.border
 
@@ -61,8 +63,8 @@ SettingsCard {
             handle: Rectangle {
                 x: volumeSlider.leftPadding + volumeSlider.visualPosition * (volumeSlider.availableWidth - width)
                 y: volumeSlider.topPadding + (volumeSlider.availableHeight - height) / 2
-                width: 20
-                height: 20
+                implicitWidth: 20
+                implicitHeight: 20
                 radius: 10
                 color: Theme.surface
                 border.width: 2
