@@ -88,6 +88,8 @@ Item {
                 text: "静音"
                 checkable: true
                 checked: viewModel.soundMuted
+                // Filled while the games are silent, so the state reads at a glance.
+                tone: checked ? "primary" : "default"
                 onClicked: viewModel.toggleSound()
             }
             AppButton {
