@@ -291,7 +291,15 @@ TEST_F(TrainingUi, OnAPhoneTheCompactOverlayReplacesTheToolbar)
     ASSERT_TRUE(driver.press(QStringLiteral("继续")));
     EXPECT_EQ(training(*app).gameState(), QStringLiteral("playing"));
 
+    // "结束" asks like the toolbar's button once the session is under way.
     ASSERT_TRUE(driver.press(QStringLiteral("结束")));
+    app->advance(0ms);
+    ASSERT_TRUE(driver.has(QStringLiteral("结束训练"), QAccessible::Dialog));
+    app->pressKey(Qt::Key_Escape);
+    EXPECT_EQ(training(*app).gameState(), QStringLiteral("playing"));
+    ASSERT_TRUE(driver.press(QStringLiteral("结束")));
+    app->advance(0ms);
+    ASSERT_TRUE(driver.press(QStringLiteral("结束训练"), QAccessible::Button));
     app->advance(0ms);
     EXPECT_EQ(app->services().router().path(), QStringLiteral("/games"));
 }

@@ -15,6 +15,9 @@ Item {
     required property TrainingViewModel model
     required property DeviceConnectionHub connectionHub
 
+    /// "结束" was pressed; the page decides whether to ask first.
+    signal endRequested
+
     implicitHeight: bar.implicitHeight + 16
 
     RowLayout {
@@ -71,7 +74,7 @@ Item {
             objectName: "mobileEndButton"
             text: "结束"
             tone: "danger"
-            onClicked: hud.model.endTraining()
+            onClicked: hud.endRequested()
         }
     }
 }

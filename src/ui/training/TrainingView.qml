@@ -32,6 +32,14 @@ Item {
 
     Component.onCompleted: viewModel.start()
 
+    // Both end buttons ask first once a session is under way, since what was played is not kept.
+    function requestEnd() {
+        if (viewModel.endNeedsConfirmation)
+            endConfirmation.open();
+        else
+            viewModel.endTraining();
+    }
+
     Rectangle {
         id: toolbar
         objectName: "trainingToolbar"
@@ -102,7 +110,7 @@ Item {
                 objectName: "endTrainingButton"
                 text: "结束训练"
                 tone: "danger"
-                onClicked: viewModel.endNeedsConfirmation ? endConfirmation.open() : viewModel.endTraining()
+                onClicked: page.requestEnd()
             }
             // The compact status in the top right corner, where the recovery panel's text points.
             DeviceConnectionStatus {
@@ -139,6 +147,7 @@ Item {
         width: parent.width
         model: viewModel
         connectionHub: page.connectionHub
+        onEndRequested: page.requestEnd()
     }
 
     Rectangle {
