@@ -125,8 +125,8 @@ TEST(DeviceView, NewUserConnectsTheDemoSensorRenamesItAndKeepsTheLibrary)
     EXPECT_FALSE(app.isShown(QStringLiteral("deviceConnectDialog")));
     EXPECT_EQ(app.text(QStringLiteral("deviceNotice")),
         QStringLiteral("设备已连接并登记到设备库，已设为当前运行设备。"));
-    // One device under one name: its own first, the model below it, and the same in the bound line.
-    EXPECT_EQ(app.text(QStringLiteral("cardName")), QStringLiteral("QM-RT57-A1B2"));
+    // The alias starts as the model's name; the bound line names the device as it advertises itself.
+    EXPECT_EQ(app.text(QStringLiteral("cardAlias")), QStringLiteral("灵腕训练手环"));
     EXPECT_EQ(app.text(QStringLiteral("cardModelLine")), QStringLiteral("灵腕训练手环 · C4:7F:51:A1:B2:01"));
     EXPECT_EQ(app.text(QStringLiteral("cardRuntime")), QStringLiteral("在线"));
     EXPECT_EQ(app.text(QStringLiteral("cardBattery")), QStringLiteral("电量 80%"));
@@ -138,7 +138,7 @@ TEST(DeviceView, NewUserConnectsTheDemoSensorRenamesItAndKeepsTheLibrary)
 
     app.click(name("rename_", kDemoId));
     ASSERT_TRUE(app.isShown(QStringLiteral("deviceRenameDialog")));
-    EXPECT_EQ(app.text(QStringLiteral("aliasField")), QStringLiteral("QM-RT57-A1B2"));
+    EXPECT_EQ(app.text(QStringLiteral("aliasField")), QStringLiteral("灵腕训练手环"));
     EXPECT_TRUE(app.item(QStringLiteral("aliasField"))->hasActiveFocus());
     // The whole alias is selected, so typing replaces it.
     for (int i = 0; i < 3; ++i)
@@ -152,9 +152,7 @@ TEST(DeviceView, NewUserConnectsTheDemoSensorRenamesItAndKeepsTheLibrary)
     app.click(QStringLiteral("renameSave"));
     EXPECT_FALSE(app.isShown(QStringLiteral("deviceRenameDialog")));
     EXPECT_EQ(app.text(QStringLiteral("deviceNotice")), QStringLiteral("设备别名已更新。"));
-    EXPECT_EQ(app.text(QStringLiteral("cardName")), QStringLiteral("客厅训练仪"));
-    EXPECT_EQ(app.text(QStringLiteral("boundLine")),
-        QStringLiteral("当前已绑定「客厅训练仪」，连接新设备时会自动切换。"));
+    EXPECT_EQ(app.text(QStringLiteral("cardAlias")), QStringLiteral("客厅训练仪"));
 
     // What a restart reads back.
     const auto stored = storedLibrary(app);
@@ -178,10 +176,10 @@ TEST(DeviceView, FollowsABindingMadeThroughTheStatusPillWhileOpenAndKeepsItsFirs
     app.advance(kConnectTime);
     ASSERT_FALSE(app.isShown(QStringLiteral("deviceSwitchDialog")));
 
-    // The page never reopened, and yet it shows the device the pill connected, under one name.
+    // The page never reopened, and yet it shows the device the pill connected.
     EXPECT_EQ(app.text(QStringLiteral("deviceCount")), QStringLiteral("共 1 台 · 数据保存在本机"));
     EXPECT_FALSE(app.isShown(QStringLiteral("libraryEmpty")));
-    EXPECT_EQ(app.text(QStringLiteral("cardName")), QStringLiteral("QM-RT57-A1B2"));
+    EXPECT_EQ(app.text(QStringLiteral("cardAlias")), QStringLiteral("灵腕训练手环"));
     EXPECT_EQ(app.text(QStringLiteral("cardActiveChip")), QStringLiteral("运行中"));
     EXPECT_EQ(app.text(QStringLiteral("boundLine")),
         QStringLiteral("当前已绑定「QM-RT57-A1B2」，连接新设备时会自动切换。"));
@@ -370,12 +368,12 @@ TEST(DeviceView, EntryDialogsShowTheirDeviceAndTheFirmwareCheckSendsNothing)
 
     app.click(name("selfcheck_", kDemoId));
     EXPECT_EQ(app.text(QStringLiteral("selfCheckIntro")),
-        QStringLiteral("如果 QM-RT57-A1B2 无法连接，请按以下顺序逐项检查："));
+        QStringLiteral("如果 灵腕训练手环 无法连接，请按以下顺序逐项检查："));
     app.pressKey(Qt::Key_Escape);
 
     const auto writesBefore = app.sensor().receivedWrites().size();
     app.click(name("firmware_", kDemoId));
-    EXPECT_EQ(app.text(QStringLiteral("firmwareTitle")), QStringLiteral("QM-RT57-A1B2 · 灵腕训练手环"));
+    EXPECT_EQ(app.text(QStringLiteral("firmwareTitle")), QStringLiteral("灵腕训练手环 · 灵腕训练手环"));
     app.click(QStringLiteral("firmwareCheckButton"));
     EXPECT_EQ(app.text(QStringLiteral("firmwareCheckButton")), QStringLiteral("检查中…"));
     EXPECT_FALSE(app.isShown(QStringLiteral("dialogCloseButton")));

@@ -132,7 +132,7 @@ TEST_F(HistoryUiTest, DetailDialogShowsTheSummaryAndPlaysTheReplay)
     settle();
     ASSERT_TRUE(history().detailOpen());
     EXPECT_EQ(history().detailTitle(), QStringLiteral("四方挥腕挑战"));
-    EXPECT_EQ(history().detailDuration(), QStringLiteral("24.8 秒"));
+    EXPECT_EQ(history().detailDuration(), QStringLiteral("24.8 s"));
     auto* panel = m_app.item(QStringLiteral("historyReplayPanel"));
     ASSERT_NE(panel, nullptr);
     auto* replay = panel->findChild<TrainingReplayPanelModel*>();
@@ -205,7 +205,7 @@ TEST_F(HistoryUiTest, TableHeadingsStandOverTheirCellsAndDeletingIsAQuietDangerB
     EXPECT_DOUBLE_EQ(left("recordColumn1"), left("recordLength"));
     EXPECT_DOUBLE_EQ(left("recordColumn2"), left("recordMainResult"));
     EXPECT_DOUBLE_EQ(left("recordColumn3"), left("recordActions"));
-    EXPECT_TRUE(m_app.text(QStringLiteral("recordLength")).endsWith(QStringLiteral(" 秒")));
+    EXPECT_TRUE(m_app.text(QStringLiteral("recordLength")).endsWith(QStringLiteral(" s")));
     EXPECT_EQ(m_app.item(QStringLiteral("recordDeleteButton"))->property("tone").toString(),
         QStringLiteral("dangerQuiet"));
 }

@@ -133,9 +133,9 @@ std::vector<QQuickItem*> itemsNamed(QQuickItem* root, const QString& objectName)
     return found;
 }
 
-// Ten products, ten drawings of our own: each loads, is fitted whole into its cover, and each card
-// names its price once.
-TEST(MallUi, EveryCardShowsItsWholeDrawingAndItsPriceOnce)
+// Ten products, ten drawings of our own: each loads and is fitted whole into its cover, which keeps its
+// demonstration price tag in view beside the card's price line.
+TEST(MallUi, EveryCardShowsItsWholeDrawingAndItsPrices)
 {
     AppHarness app({});
     app.start(QStringLiteral("/mall"));
@@ -153,18 +153,19 @@ TEST(MallUi, EveryCardShowsItsWholeDrawingAndItsPriceOnce)
         EXPECT_EQ(picture->property("fillMode").toInt(), 1) << name << " is not fitted"; // PreserveAspectFit
         EXPECT_LE(picture->property("paintedWidth").toDouble(), picture->width() + 0.5) << name;
         EXPECT_LE(picture->property("paintedHeight").toDouble(), picture->height() + 0.5) << name;
-        int prices = 0;
+        QStringList prices;
         std::vector<QQuickItem*> pending {card};
         while (!pending.empty()) {
             QQuickItem* item = pending.back();
             pending.pop_back();
             if (item->isVisible() && item->inherits("QQuickText")
                 && item->property("text").toString().contains(QChar(u'¥')))
-                ++prices;
+                prices.push_back(item->property("text").toString());
             for (QQuickItem* child : item->childItems())
                 pending.push_back(child);
         }
-        EXPECT_EQ(prices, 1) << name;
+        ASSERT_EQ(prices.size(), 2) << name;
+        EXPECT_TRUE(prices.filter(QStringLiteral("演示价 ¥")).size() == 1) << name;
     }
     app.saveScreenshot(QStringLiteral("mall-1100"));
 }

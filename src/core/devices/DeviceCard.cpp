@@ -52,7 +52,7 @@ DeviceCard presentDeviceCard(
 {
     DeviceCard card;
     card.deviceId = entry.deviceId;
-    card.name = deviceDisplayName(entry);
+    card.alias = entry.alias;
     card.bound = context.boundDeviceId == entry.deviceId;
     card.runtimeState = runtimeStateOf(card.bound, context);
     card.runtimeText = runtimeTextOf(card.bound, card.runtimeState, context);

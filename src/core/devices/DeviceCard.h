@@ -32,8 +32,7 @@ struct DeviceCardContext {
 /// Everything a card of the device page shows and allows.
 struct DeviceCard {
     std::string deviceId;
-    /// The device's own name (deviceDisplayName), shown first; the model line below names the model.
-    std::string name;
+    std::string alias;
     /// The model's icon, or the generic one when the model is not in the catalogue.
     std::string icon;
     /// Dimmed unless the device is bound and online.

@@ -172,9 +172,4 @@ bool removeDeviceEntry(std::vector<DeviceLibraryEntry>& entries, std::string_vie
     return true;
 }
 
-std::string deviceDisplayName(const DeviceLibraryEntry& entry)
-{
-    return entry.alias == entry.modelName && !entry.name.empty() ? entry.name : entry.alias;
-}
-
 } // namespace corvanta

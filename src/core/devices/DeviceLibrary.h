@@ -45,11 +45,6 @@ struct DeviceIdentity {
 
 inline constexpr const char* kUnrecognisedModelName = "未识别设备";
 
-/// The name the device is shown by, before its model: the alias the user gave it, or the name the device
-/// itself advertises while the alias is still the model's name it got when first connected (otherwise the
-/// page would name the model twice and the device not at all).
-[[nodiscard]] std::string deviceDisplayName(const DeviceLibraryEntry& entry);
-
 /// The stored library: text that is not a JSON list reads as an empty library, and entries that are not
 /// objects with text `deviceId`, `name` and `modelId` and a numeric `boundAt` are dropped. Other fields
 /// of a kept entry fall back when they have the wrong type (an alias that trims to nothing becomes the

@@ -62,7 +62,7 @@ std::string formatSessionLength(const std::optional<double>& durationMs)
 {
     if (!durationMs || *durationMs < 0.0)
         return kNoTime;
-    return fixedOneDecimal(*durationMs / 1000.0) + " 秒";
+    return fixedOneDecimal(*durationMs / 1000.0) + " s";
 }
 
 std::string formatTotalTrainingTime(double totalMs)

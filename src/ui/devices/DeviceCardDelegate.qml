@@ -10,7 +10,7 @@ Rectangle {
 
     required property int index
     required property string deviceId
-    required property string name
+    required property string alias
     required property string icon
     required property bool iconDimmed
     required property string modelLine
@@ -45,7 +45,7 @@ Rectangle {
     border.color: card.active ? Theme.primary : Theme.border
     border.width: card.active ? 2 : 1
     Accessible.role: Accessible.Grouping
-    Accessible.name: card.name
+    Accessible.name: card.alias
 
     ColumnLayout {
         id: content
@@ -69,8 +69,8 @@ Rectangle {
                 Layout.fillWidth: true
 
                 Label {
-                    objectName: "cardName"
-                    text: card.name
+                    objectName: "cardAlias"
+                    text: card.alias
                     color: Theme.ink
                     font.pixelSize: 17
                     font.bold: true

@@ -36,8 +36,8 @@ QVariant DeviceCardListModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case DeviceIdRole:
         return text(card.deviceId);
-    case NameRole:
-        return text(card.name);
+    case AliasRole:
+        return text(card.alias);
     case IconRole:
         return text(card.icon);
     case IconDimmedRole:
@@ -89,7 +89,7 @@ QVariant DeviceCardListModel::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> DeviceCardListModel::roleNames() const
 {
-    return {{DeviceIdRole, "deviceId"}, {NameRole, "name"}, {IconRole, "icon"},
+    return {{DeviceIdRole, "deviceId"}, {AliasRole, "alias"}, {IconRole, "icon"},
         {IconDimmedRole, "iconDimmed"}, {ModelLineRole, "modelLine"}, {ActiveRole, "active"},
         {ActiveChipRole, "activeChip"}, {TagLabelsRole, "tagLabels"}, {BoundRole, "bound"},
         {DotStateRole, "dotState"}, {RuntimeTextRole, "runtimeText"},

@@ -18,7 +18,7 @@ class DeviceCardListModel : public QAbstractListModel {
 public:
     enum Role {
         DeviceIdRole = Qt::UserRole + 1,
-        NameRole,
+        AliasRole,
         IconRole,
         IconDimmedRole,
         ModelLineRole,

@@ -86,10 +86,7 @@ QString DeviceViewModel::boundLine() const
 {
     if (!m_workflow.binding)
         return {};
-    // The same name as the device's card, once the library has it.
-    const QString name = nameOf(m_workflow.binding->deviceId);
-    return QStringLiteral("当前已绑定「%1」，连接新设备时会自动切换。")
-        .arg(name.isEmpty() ? m_workflow.binding->name : name);
+    return QStringLiteral("当前已绑定「%1」，连接新设备时会自动切换。").arg(m_workflow.binding->name);
 }
 
 QString DeviceViewModel::waitingMessage() const
@@ -105,13 +102,13 @@ QString DeviceViewModel::unbindQuestion() const
     return QStringLiteral(
         "确认解绑「%"
         "1」吗？\n\n解绑后会从设备库移除；若该设备正在运行，将同时断开连接。个人训练记录不受影响。")
-        .arg(nameOf(m_pendingUnbindId));
+        .arg(aliasOf(m_pendingUnbindId));
 }
 
-QString DeviceViewModel::nameOf(const QString& deviceId) const
+QString DeviceViewModel::aliasOf(const QString& deviceId) const
 {
     const DeviceLibraryEntry* entry = m_services.library.find(deviceId);
-    return entry != nullptr ? text(deviceDisplayName(*entry)) : QString();
+    return entry != nullptr ? text(entry->alias) : QString();
 }
 
 void DeviceViewModel::refreshCards()
@@ -217,8 +214,7 @@ void DeviceViewModel::activate(const QString& deviceId)
     DiscoveredDevice device {deviceId, text(entry->name),
         entry->address && !entry->address->empty() ? std::optional<QString>(text(*entry->address))
                                                    : std::nullopt};
-    QCoro::connect(
-        runActivate(std::move(device), text(deviceDisplayName(*entry)), m_generation), this, [] {});
+    QCoro::connect(runActivate(std::move(device), text(entry->alias), m_generation), this, [] {});
 }
 
 QCoro::Task<> DeviceViewModel::runActivate(DiscoveredDevice device, QString alias, std::uint64_t generation)
@@ -292,7 +288,7 @@ void DeviceViewModel::confirmUnbind()
     emit dialogChanged();
     if (deviceId.isEmpty() || busy() || m_services.library.find(deviceId) == nullptr)
         return;
-    QCoro::connect(runUnbind(deviceId, nameOf(deviceId), m_generation), this, [] {});
+    QCoro::connect(runUnbind(deviceId, aliasOf(deviceId), m_generation), this, [] {});
 }
 
 QCoro::Task<> DeviceViewModel::runUnbind(QString deviceId, QString alias, std::uint64_t generation)
@@ -331,7 +327,7 @@ void DeviceViewModel::openDialog(const QString& kind, const QString& deviceId)
     m_dialogDeviceId = forEntry ? deviceId : QString();
     m_dialogEntry = forEntry ? describeEntry(kind, deviceId) : QVariantMap();
     if (kind == QLatin1String("rename"))
-        m_renameForm.start(deviceId, nameOf(deviceId));
+        m_renameForm.start(deviceId, aliasOf(deviceId));
     else if (kind == QLatin1String("firmware"))
         m_firmwareCheck.reset();
     else if (kind == QLatin1String("connect"))
@@ -357,8 +353,7 @@ QVariantMap DeviceViewModel::describeEntry(const QString& kind, const QString& d
 {
     const DeviceLibraryEntry& entry = *m_services.library.find(deviceId);
     const DeviceModel* model = findDeviceModel(modelsOf(m_services.catalog), entry.modelId);
-    const std::string name = deviceDisplayName(entry);
-    QVariantMap description {{QStringLiteral("alias"), text(name)},
+    QVariantMap description {{QStringLiteral("alias"), text(entry.alias)},
         {QStringLiteral("modelName"), text(entry.modelName)},
         {QStringLiteral("icon"), model != nullptr ? text(model->icon) : QStringLiteral("📡")},
         {QStringLiteral("tagLabels"), toQStringList(capabilityTagLabels(entry.capabilityTags))}};
@@ -368,12 +363,12 @@ QVariantMap DeviceViewModel::describeEntry(const QString& kind, const QString& d
         description.insert(QStringLiteral("description"), text(manual.description));
         description.insert(QStringLiteral("steps"), toQStringList(manual.steps));
     } else if (kind == QLatin1String("firmware")) {
-        description.insert(QStringLiteral("title"), text(name + " · " + entry.modelName));
+        description.insert(QStringLiteral("title"), text(entry.alias + " · " + entry.modelName));
         description.insert(
             QStringLiteral("factoryMaintained"), model != nullptr && !model->firmwareUpdatable);
     } else if (kind == QLatin1String("selfcheck")) {
         description.insert(QStringLiteral("intro"),
-            QStringLiteral("如果 %1 无法连接，请按以下顺序逐项检查：").arg(text(name)));
+            QStringLiteral("如果 %1 无法连接，请按以下顺序逐项检查：").arg(text(entry.alias)));
     }
     return description;
 }

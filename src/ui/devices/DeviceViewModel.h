@@ -116,7 +116,7 @@ private:
     /// Ends it with the failure's message, or else with the notice when there is one.
     void finishOperation(const QString& failure, const QString& notice);
     /// The device's name as its card shows it; empty for an id not in the library.
-    QString nameOf(const QString& deviceId) const;
+    QString aliasOf(const QString& deviceId) const;
     QVariantMap describeEntry(const QString& kind, const QString& deviceId) const;
 
     QCoro::Task<> runOpen(std::uint64_t generation);

@@ -100,11 +100,11 @@ void MallHomeViewModel::rebuildProducts()
         if (m_tab != QLatin1String("all") && m_tab != qtText(product.kind))
             continue;
         const auto unit = qtText(product.priceUnit);
-        rows.push_back(
-            {qtText(product.id), qtText(product.name), qtText(product.subtitle), qtText(product.summary),
-                qtText(productKindChip(product)), qtText(product.cover), qtText(product.coverImage),
-                product.coverFit == "contain", demoPriceTag(product.priceFen, unit), qtTexts(product.badges),
-                product.isService(), product.relatedHardware, qtText(productCategoryLine(product))});
+        rows.push_back({qtText(product.id), qtText(product.name), qtText(product.subtitle),
+            qtText(product.summary), qtText(productKindChip(product)), qtText(product.cover),
+            qtText(product.coverImage), product.coverFit == "contain", demoPriceTag(product.priceFen, unit),
+            yuanText(product.priceFen) + QLatin1Char('/') + unit, qtTexts(product.badges),
+            product.isService(), product.relatedHardware, qtText(productCategoryLine(product))});
     }
     m_products.setRows(std::move(rows));
     emit changed();

@@ -24,7 +24,7 @@ class MallHomeViewModel : public QObject {
     /// Roles: tabId, label, selected.
     Q_PROPERTY(corvanta::RowListModel* tabs READ tabs CONSTANT)
     /// Roles: productId, name, subtitle, summary, kindChip, cover, coverImage, coverContain, priceTag,
-    /// badges, service, needsBase, categoryLine.
+    /// price, badges, service, needsBase, categoryLine.
     Q_PROPERTY(corvanta::RowListModel* products READ products CONSTANT)
     /// Roles: productId, name, cover, coverImage, priceLine, lineTotal.
     Q_PROPERTY(corvanta::RowListModel* cartLines READ cartLines CONSTANT)
@@ -70,7 +70,7 @@ private:
     QString m_settlementMessage;
     RowListModel m_tabs {{"tabId", "label", "selected"}};
     RowListModel m_products {{"productId", "name", "subtitle", "summary", "kindChip", "cover", "coverImage",
-        "coverContain", "priceTag", "badges", "service", "needsBase", "categoryLine"}};
+        "coverContain", "priceTag", "price", "badges", "service", "needsBase", "categoryLine"}};
     RowListModel m_cartLines {{"productId", "name", "cover", "coverImage", "priceLine", "lineTotal"}};
 };
 

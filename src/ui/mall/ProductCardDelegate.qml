@@ -19,6 +19,7 @@ CardButton {
     required property string coverImage
     required property bool coverContain
     required property string priceTag
+    required property string price
     required property var badges
     required property bool service
     required property bool needsBase
@@ -39,6 +40,7 @@ CardButton {
             image: card.coverImage
             contain: card.coverContain
             kindChip: card.kindChip
+            priceTag: card.priceTag
             Layout.fillWidth: true
             implicitHeight: 150
         }
@@ -91,15 +93,14 @@ CardButton {
             color: Theme.inkMuted
             font.pixelSize: Theme.fontSizeSmall
         }
-        // The price once, beside the way to the product.
         RowLayout {
             Layout.fillWidth: true
 
             Label {
                 objectName: "productPrice"
-                text: card.priceTag
+                text: card.price
                 color: Theme.ink
-                font.pixelSize: 16
+                font.pixelSize: 17
                 font.bold: true
                 elide: Text.ElideRight
                 Layout.fillWidth: true

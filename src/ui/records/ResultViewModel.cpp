@@ -30,7 +30,7 @@ QString durationText(const nlohmann::ordered_json& record)
         if (duration != result->end() && duration->is_number())
             durationMs = std::max(0.0, duration->get<double>());
     }
-    return QString::number(durationMs / 1000.0, 'f', 1) + QStringLiteral(" 秒");
+    return QString::number(durationMs / 1000.0, 'f', 1) + QStringLiteral(" s");
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 #include "games/river_drift/RiverPresenter.h"
 
-#include "games/river_drift/RiverConfig.h"
 #include "training/JsonNumber.h"
 #include "training/TrainingError.h"
 #include "training/TrainingFormat.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace corvanta {
@@ -20,6 +20,12 @@ struct Fields {
     [[nodiscard]] double number(const char* name) const { return finiteField(record, name).value_or(0.0); }
     [[nodiscard]] std::string count(const char* name) const { return jsonNumber(number(name)).dump(); }
     [[nodiscard]] std::string percent(const char* name) const { return formatPercent(number(name)); }
+    [[nodiscard]] std::string fixed(const char* name, int decimals) const
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*f", decimals, number(name));
+        return text;
+    }
 };
 
 } // namespace
@@ -57,11 +63,8 @@ ResultPresentation presentRiverResult(const GameResult& result, const Json& game
         {"当时游戏配置",
             {
                 {"训练时长", jsonNumber(seconds).dump() + " 秒", std::nullopt},
-                // In the user's terms: the flow against the standard one, the dead zone as a share of the
-                // range, instead of the stored simulation units.
-                {"河流速度", formatPercent(c.number("worldSpeed") / RiverConfig {}.worldSpeed, 10.0),
-                    "相对标准流速"},
-                {"中立死区", formatPercent(c.number("neutralThreshold")), std::nullopt},
+                {"河流速度", c.fixed("worldSpeed", 3), std::nullopt},
+                {"中立死区", c.fixed("neutralThreshold", 2), std::nullopt},
                 {"障碍总数", r.count("spawnedObstacles"), std::nullopt},
             }},
     };

@@ -5,7 +5,6 @@
 #include "training/TrainingError.h"
 #include "training/TrainingFormat.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -31,7 +30,7 @@ std::string formatTime(const Json& value)
         return "--";
     }
     char text[48];
-    std::snprintf(text, sizeof text, "%.2f 秒", *ms / 1000.0);
+    std::snprintf(text, sizeof text, "%.2f s", *ms / 1000.0);
     return text;
 }
 
@@ -41,24 +40,21 @@ std::string formatCount(const Json& value)
     return number ? jsonNumber(*number).dump() : "0";
 }
 
+std::string formatFixed2(const Json& value)
+{
+    const auto number = finiteNumber(value);
+    if (!number) {
+        return "--";
+    }
+    char text[48];
+    std::snprintf(text, sizeof text, "%.2f", *number);
+    return text;
+}
+
 std::string formatNumber(const Json& value, const char* suffix)
 {
     const auto number = finiteNumber(value);
     return number ? jsonNumber(*number).dump() + suffix : "--";
-}
-
-/// A stored share of the user's range (0.7) as the user reads it: "70%".
-std::string formatShare(const Json& value)
-{
-    const auto number = finiteNumber(value);
-    return number ? formatPercent(*number, std::max(1.0, *number)) : "--";
-}
-
-/// Stored milliseconds as seconds in their shortest form: 300 as "0.3 秒", 8000 as "8 秒".
-std::string formatSeconds(const Json& value)
-{
-    const auto ms = finiteNumber(value);
-    return ms ? jsonNumber(std::round(*ms) / 1000.0).dump() + " 秒" : "--";
 }
 
 } // namespace
@@ -95,10 +91,9 @@ ResultPresentation presentTargetReachResult(const GameResult& result, const Json
 
     presentation.sections.push_back({"当时游戏配置",
         {
-            // In the user's terms: a share of their range and seconds, not the stored fraction and ms.
-            {"目标距离", formatShare(fieldOf(gameConfig, "targetDistance")), "个人活动范围的比例"},
-            {"保持时间", formatSeconds(fieldOf(gameConfig, "holdTimeMs")), std::nullopt},
-            {"单目标超时", formatSeconds(fieldOf(gameConfig, "targetTimeoutMs")), std::nullopt},
+            {"目标距离", formatFixed2(fieldOf(gameConfig, "targetDistance")), std::nullopt},
+            {"保持时间", formatNumber(fieldOf(gameConfig, "holdTimeMs"), " ms"), std::nullopt},
+            {"单目标超时", formatNumber(fieldOf(gameConfig, "targetTimeoutMs"), " ms"), std::nullopt},
             {"目标数量", formatNumber(fieldOf(gameConfig, "targetCount"), ""), std::nullopt},
         }});
     return presentation;

@@ -44,7 +44,7 @@ ResultPresentation presentTrajectoryResult(const GameResult& result, const Json&
         {"平均跟随偏差", formatScaled(finiteField(result, "averageTrackingError"), 1.0, 3, "")},
         {"最大跟随偏差", formatScaled(finiteField(result, "maxTrackingError"), 1.0, 3, "")},
         {"范围内时间",
-            formatScaled(finiteField(result, "inToleranceDurationMs").value_or(0.0), 0.001, 1, " 秒")},
+            formatScaled(finiteField(result, "inToleranceDurationMs").value_or(0.0), 0.001, 1, " s")},
         {"有效样本", count ? jsonNumber(*count).dump() : "0"},
     };
     presentation.sections.push_back({"当时游戏配置",
@@ -54,10 +54,8 @@ ResultPresentation presentTrajectoryResult(const GameResult& result, const Json&
                 std::nullopt},
             {"纵向幅度", formatScaled(finiteField(gameConfig, "verticalAmplitude"), 100.0, 0, "%"),
                 std::nullopt},
-            {"周期", formatScaled(finiteField(gameConfig, "cycleDurationMs"), 0.001, 1, " 秒"), std::nullopt},
-            // Like the amplitudes, a share of the user's range rather than the stored fraction.
-            {"容差半径", formatScaled(finiteField(gameConfig, "toleranceRadius"), 100.0, 0, "%"),
-                std::nullopt},
+            {"周期", formatScaled(finiteField(gameConfig, "cycleDurationMs"), 0.001, 1, " s"), std::nullopt},
+            {"容差半径", formatScaled(finiteField(gameConfig, "toleranceRadius"), 1.0, 2, ""), std::nullopt},
         }});
     return presentation;
 }

@@ -139,33 +139,5 @@ TEST(DeviceLibraryParsing, TextThatIsNotUtf8IsWrittenWithReplacementsInsteadOfFa
     EXPECT_EQ(reread[0].name, "QM-\uFFFD");
 }
 
-struct DisplayNameCase {
-    const char* alias;
-    const char* modelName;
-    const char* advertised;
-    const char* shown;
-};
-
-// The device is shown by its own name: the one it advertises until the user names it, never the
-// model's name that the card's second line already gives.
-TEST(DeviceDisplayName, IsTheUsersAliasOrTheAdvertisedNameButNotTheModelsName)
-{
-    const DisplayNameCase cases[] = {
-        {"灵腕训练手环", "灵腕训练手环", "QM-RT57-A1B2", "QM-RT57-A1B2"},
-        {"客厅训练仪", "灵腕训练手环", "QM-RT57-A1B2", "客厅训练仪"},
-        // Not recognised: the alias is the advertised name already.
-        {"QM-X1", "未识别设备", "QM-X1", "QM-X1"},
-        // Nothing advertised to fall back to.
-        {"灵腕训练手环", "灵腕训练手环", "", "灵腕训练手环"},
-    };
-    for (const auto& c : cases) {
-        DeviceLibraryEntry entry;
-        entry.alias = c.alias;
-        entry.modelName = c.modelName;
-        entry.name = c.advertised;
-        EXPECT_EQ(deviceDisplayName(entry), c.shown) << c.alias << " / " << c.advertised;
-    }
-}
-
 } // namespace
 } // namespace corvanta

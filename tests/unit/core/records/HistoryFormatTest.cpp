@@ -35,9 +35,9 @@ TEST(HistoryFormatTest, SessionLength)
         std::optional<double> ms;
         const char* text;
     } cases[] = {
-        {0.0, "0.0 秒"},
-        {61234.0, "61.2 秒"},
-        {250.0, "0.3 秒"},
+        {0.0, "0.0 s"},
+        {61234.0, "61.2 s"},
+        {250.0, "0.3 s"},
         {-1.0, "--"},
         {std::nullopt, "--"},
     };

@@ -28,8 +28,8 @@ TEST(RiverPresenterTest, ShowsTheResultAndTheStoredConfiguration)
                 {"平均活动幅度", "41%", std::nullopt}}}));
     EXPECT_EQ(shown.sections[1],
         (PresentationSection {"当时游戏配置",
-            {{"训练时长", "90 秒", std::nullopt}, {"河流速度", "100%", "相对标准流速"},
-                {"中立死区", "5%", std::nullopt}, {"障碍总数", "29", std::nullopt}}}));
+            {{"训练时长", "90 秒", std::nullopt}, {"河流速度", "0.115", std::nullopt},
+                {"中立死区", "0.05", std::nullopt}, {"障碍总数", "29", std::nullopt}}}));
 }
 
 TEST(RiverPresenterTest, RefusesUnreadableRecords)
@@ -39,7 +39,7 @@ TEST(RiverPresenterTest, RefusesUnreadableRecords)
     const ResultPresentation empty
         = presentRiverResult(nlohmann::ordered_json::object(), {{"worldSpeed", "fast"}});
     EXPECT_EQ(empty.metrics.front().value, "0 / 0");
-    EXPECT_EQ(empty.sections[1].items[1].value, "0%");
+    EXPECT_EQ(empty.sections[1].items[1].value, "0.000");
 }
 
 TEST(RiverPresenterTest, StoredConfigurationRoundTripsAndDamagedFieldsFallBack)

@@ -153,20 +153,20 @@ TEST(TargetReachPresenterTest, FormatsFiguresAndUsesTheStoredConfiguration)
     const ResultPresentation presentation = presentTargetReachResult(result, config);
     EXPECT_EQ(presentation.metrics[0].value, "67%");
     EXPECT_EQ(presentation.metrics[2].value, "2 / 1");
-    EXPECT_EQ(presentation.metrics[3].value, "0.41 秒");
+    EXPECT_EQ(presentation.metrics[3].value, "0.41 s");
     EXPECT_EQ(presentation.metrics[4].value, "--");
 
     const PresentationSection& directions = presentation.sections[0];
     EXPECT_EQ(directions.title, "四方向表现");
     EXPECT_EQ(directions.items,
-        (std::vector<PresentationItem> {{"左", "2 / 2", "平均到达 1.23 秒"}, {"右", "0 / 1", "平均到达 --"},
+        (std::vector<PresentationItem> {{"左", "2 / 2", "平均到达 1.23 s"}, {"右", "0 / 1", "平均到达 --"},
             {"前", "0 / 0", "平均到达 --"}, {"后", "0 / 0", "平均到达 --"}}));
 
     const PresentationSection& configuration = presentation.sections[1];
     EXPECT_EQ(configuration.title, "当时游戏配置");
     EXPECT_EQ(configuration.items,
-        (std::vector<PresentationItem> {{"目标距离", "66%", "个人活动范围的比例"},
-            {"保持时间", "0.45 秒", std::nullopt}, {"单目标超时", "--", std::nullopt},
+        (std::vector<PresentationItem> {{"目标距离", "0.66", std::nullopt},
+            {"保持时间", "450 ms", std::nullopt}, {"单目标超时", "--", std::nullopt},
             {"目标数量", "20", std::nullopt}}));
 }
 

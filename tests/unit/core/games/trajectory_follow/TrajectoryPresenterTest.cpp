@@ -14,8 +14,8 @@ const std::vector<PresentationItem> kDefaultConfigItems = {
     {"轨迹类型", "8 字", std::nullopt},
     {"横向幅度", "65%", std::nullopt},
     {"纵向幅度", "45%", std::nullopt},
-    {"周期", "20.0 秒", std::nullopt},
-    {"容差半径", "18%", std::nullopt},
+    {"周期", "20.0 s", std::nullopt},
+    {"容差半径", "0.18", std::nullopt},
 };
 
 TEST(TrajectoryPresenterTest, ShowsTheResultAndTheStoredConfiguration)
@@ -28,7 +28,7 @@ TEST(TrajectoryPresenterTest, ShowsTheResultAndTheStoredConfiguration)
     EXPECT_EQ(presentation.title, "8字轨迹跟随");
     EXPECT_EQ(presentation.metrics,
         (std::vector<DisplayMetric> {{"范围内比例", "84%"}, {"平均跟随偏差", "0.088"},
-            {"最大跟随偏差", "0.312"}, {"范围内时间", "50.2 秒"}, {"有效样本", "1500"}}));
+            {"最大跟随偏差", "0.312"}, {"范围内时间", "50.2 s"}, {"有效样本", "1500"}}));
     ASSERT_EQ(presentation.sections.size(), 1U);
     EXPECT_EQ(presentation.sections[0].title, "当时游戏配置");
     EXPECT_EQ(presentation.sections[0].items, kDefaultConfigItems);
@@ -39,7 +39,7 @@ TEST(TrajectoryPresenterTest, ShowsTheResultAndTheStoredConfiguration)
     stored["toleranceRadius"] = "wide";
     const auto items = presentTrajectoryResult(result, stored).sections[0].items;
     EXPECT_EQ(items[1].value, "80%");
-    EXPECT_EQ(items[3].value, "15.0 秒");
+    EXPECT_EQ(items[3].value, "15.0 s");
     EXPECT_EQ(items[4].value, "--") << "a damaged stored value shows as unknown";
 }
 
@@ -49,7 +49,7 @@ TEST(TrajectoryPresenterTest, SessionWithoutMeasurementsShowsDashesAndZeroes)
         "averageTrackingError":null,"maxTrackingError":null,"inToleranceRatio":0,"inToleranceDurationMs":0})");
     EXPECT_EQ(presentTrajectoryResult(result, TrajectoryConfig {}.toJson()).metrics,
         (std::vector<DisplayMetric> {{"范围内比例", "0%"}, {"平均跟随偏差", "--"}, {"最大跟随偏差", "--"},
-            {"范围内时间", "0.0 秒"}, {"有效样本", "0"}}));
+            {"范围内时间", "0.0 s"}, {"有效样本", "0"}}));
     EXPECT_EQ(presentTrajectoryResult(Json::object(), Json::object()).metrics.front().value, "0%");
 }
 
