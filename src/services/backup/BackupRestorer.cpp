@@ -5,8 +5,17 @@
 #include "records/RecordDatabase.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace corvanta {
 
@@ -74,12 +83,69 @@ BackupOutcome<std::size_t> mergeRecords(
     return taken;
 }
 
-} // namespace
+/// Work folders of restores into an empty data directory live beside the store, so the verified database
+/// can be moved into place; one left by a killed restore is removed by the next.
+constexpr auto kWorkFolderPrefix = ".corvanta-restore-";
 
-BackupOutcome<RestoreSummary> BackupRestorer::restore(
+bool syncToDisk(const QString& path, QIODevice::OpenMode mode)
+{
+#ifdef Q_OS_WIN
+    QFile file(path);
+    return file.open(mode) && _commit(file.handle()) == 0;
+#else
+    const int descriptor
+        = ::open(QFile::encodeName(path).constData(), mode == QIODevice::ReadOnly ? O_RDONLY : O_RDWR);
+    if (descriptor < 0)
+        return false;
+    const bool synced = ::fsync(descriptor) == 0;
+    ::close(descriptor);
+    return synced;
+#endif
+}
+
+/// A data directory without any record store (no database, journal or write-ahead log): its restore
+/// can take the verified database file as the store instead of copying every row into a new one.
+bool hasNoRecordStore(const QDir& data)
+{
+    const QString store = QString::fromLatin1(RecordDatabase::kFileName);
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-journal")}) {
+        if (QFileInfo::exists(data.filePath(store + suffix)))
+            return false;
+    }
+    return true;
+}
+
+void removeAbandonedWorkFolders(const QDir& data)
+{
+    const auto folders = data.entryList(
+        {QString::fromLatin1(kWorkFolderPrefix) + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden);
+    for (const QString& name : folders)
+        QDir(data.filePath(name)).removeRecursively();
+}
+
+/// Moves the verified database into place as the store, written to disk first so that a crash leaves
+/// either no store or the whole of it. The rename never replaces a store created meanwhile; it then
+/// fails and the caller merges instead.
+bool adoptAsStore(const VerifiedBackup& backup, const QDir& data)
+{
+    const QString store = data.filePath(QString::fromLatin1(RecordDatabase::kFileName));
+    if (!syncToDisk(backup.databasePath, QIODevice::ReadWrite) || !QFile::rename(backup.databasePath, store))
+        return false;
+#ifndef Q_OS_WIN
+    syncToDisk(data.absolutePath(), QIODevice::ReadOnly);
+#endif
+    return true;
+}
+
+BackupOutcome<RestoreSummary> restoreInto(
     const QString& backupPath, const QString& dataDirectory, const BackupProgress& progress)
 {
-    QTemporaryDir work;
+    const QDir data(dataDirectory);
+    removeAbandonedWorkFolders(data);
+    const bool intoEmpty = hasNoRecordStore(data);
+    QTemporaryDir work = intoEmpty
+        ? QTemporaryDir(data.filePath(QString::fromLatin1(kWorkFolderPrefix) + QStringLiteral("XXXXXX")))
+        : QTemporaryDir();
     if (!work.isValid())
         return failure(QStringLiteral("无法创建恢复用的临时文件。"));
     const auto report = [&progress](double from, double span) {
@@ -93,7 +159,10 @@ BackupOutcome<RestoreSummary> BackupRestorer::restore(
         return *failed;
     const auto& backup = std::get<VerifiedBackup>(verified);
 
-    const auto taken = mergeRecords(backup, dataDirectory, report(0.6, 0.4));
+    // Into an empty data directory the verified file becomes the store: written once, not three times.
+    const auto taken = intoEmpty && adoptAsStore(backup, data)
+        ? BackupOutcome<std::size_t>(backup.records)
+        : mergeRecords(backup, dataDirectory, report(0.6, 0.4));
     if (const auto* failed = std::get_if<BackupFailure>(&taken))
         return *failed;
     RestoreSummary summary;
@@ -105,6 +174,21 @@ BackupOutcome<RestoreSummary> BackupRestorer::restore(
     if (progress)
         progress(1.0);
     return summary;
+}
+
+} // namespace
+
+BackupOutcome<RestoreSummary> BackupRestorer::restore(
+    const QString& backupPath, const QString& dataDirectory, const BackupProgress& progress)
+{
+    const bool created = !QFileInfo::exists(dataDirectory);
+    if (!QDir().mkpath(dataDirectory))
+        return failure(QString::fromUtf8(record_messages::kOpenFailed));
+    auto outcome = restoreInto(backupPath, dataDirectory, progress);
+    // A refused file leaves no trace, not even the folder made for it (rmdir takes only an empty one).
+    if (created && std::holds_alternative<BackupFailure>(outcome))
+        QDir().rmdir(dataDirectory);
+    return outcome;
 }
 
 } // namespace corvanta

@@ -12,7 +12,8 @@ namespace corvanta {
 /// store already has is kept as it is; all records of the backup go in with one transaction, so a
 /// restore cut off at any moment (even by SIGKILL) leaves the record store as it was or fully restored.
 /// Stored values then go in where the store has none, in a second transaction; running the same
-/// restore again completes one cut off in between and changes nothing else.
+/// restore again completes one cut off in between and changes nothing else. Into a data directory
+/// without a record store (a new machine), the verified database itself becomes the store by one rename.
 class BackupRestorer {
 public:
     static BackupOutcome<RestoreSummary> restore(

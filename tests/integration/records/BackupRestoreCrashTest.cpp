@@ -92,5 +92,50 @@ TEST(BackupRestoreCrashTest, ARestoreKilledAtAnyMomentLeavesTheStoreAsBeforeOrFu
     EXPECT_GT(restored, 0);
 }
 
+// A new machine: the data directory has no store yet, and the verified file is moved into place whole.
+TEST(BackupRestoreCrashTest, ARestoreIntoAnEmptyFolderKilledAtAnyMomentLeavesNoStoreOrAllOfIt)
+{
+    QTemporaryDir source;
+    QTemporaryDir work;
+    fillRecords(source.path(), "backup", 3000);
+    const QString backup = work.filePath(QStringLiteral("b.cvbackup"));
+    ASSERT_TRUE(std::holds_alternative<BackupContents>(BackupWriter::write(source.path(), backup)));
+    const auto all = storedRows(source.path());
+
+    QElapsedTimer timer;
+    {
+        QTemporaryDir target;
+        timer.start();
+        std::unique_ptr<QProcess> process(startRestore(target.path(), backup));
+        ASSERT_TRUE(process->waitForFinished(60000));
+        ASSERT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
+        ASSERT_TRUE(storedRows(target.path()) == all);
+    }
+    const auto duration = static_cast<int>(timer.elapsed());
+    std::mt19937 random(20250102U);
+    std::uniform_int_distribution<int> killAfter(0, duration + duration / 5);
+    const QString store = QString::fromLatin1(RecordDatabase::kFileName);
+    for (int kill = 0; kill < 15; ++kill) {
+        QTemporaryDir target;
+        std::unique_ptr<QProcess> process(startRestore(target.path(), backup));
+        QThread::msleep(static_cast<unsigned long>(killAfter(random)));
+        process->kill();
+        ASSERT_TRUE(process->waitForFinished(10000));
+        if (QFileInfo::exists(QDir(target.path()).filePath(store))) {
+            EXPECT_EQ(integrityOf(target.path()), "ok") << "kill " << kill;
+            EXPECT_TRUE(storedRows(target.path()) == all) << "kill " << kill;
+        }
+        // Restoring again finishes the job and clears what the killed run left behind.
+        std::unique_ptr<QProcess> again(startRestore(target.path(), backup));
+        ASSERT_TRUE(again->waitForFinished(60000));
+        ASSERT_EQ(again->exitCode(), 0) << again->readAllStandardError().toStdString();
+        EXPECT_TRUE(storedRows(target.path()) == all) << "kill " << kill;
+        EXPECT_TRUE(QDir(target.path())
+                        .entryList({QStringLiteral(".corvanta-restore-*")}, QDir::Dirs | QDir::Hidden)
+                        .isEmpty())
+            << "kill " << kill;
+    }
+}
+
 } // namespace
 } // namespace corvanta
