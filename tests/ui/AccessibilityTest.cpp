@@ -1,5 +1,6 @@
 #include "AccessibleDriver.h"
 #include "AppHarness.h"
+#include "virtual/VirtualCentral.h"
 #include "virtual/VirtualSensor.h"
 
 #include <QTest>
@@ -152,6 +153,29 @@ TEST(Accessibility, KeyboardAloneReachesTheMenuAndEscapeClosesOnlyTheTopOverlay)
     EXPECT_TRUE(app.isShown(QStringLiteral("deviceSwitchDialog"))) << "Escape closed more than the list";
     app.pressKey(Qt::Key_Escape);
     EXPECT_FALSE(app.isShown(QStringLiteral("deviceSwitchDialog")));
+}
+
+// The first connection by keyboard alone, the way a new user without a mouse makes it: Tab to
+// "连接新设备", Enter, Tab to the sensor found, Enter.
+TEST(Accessibility, KeyboardAloneConnectsTheFirstSensorWithEnter)
+{
+    AppHarness app({});
+    app.start(QStringLiteral("/devices"));
+    const auto tabTo = [&app](const QString& name) {
+        QQuickItem* item = app.item(name);
+        for (int i = 0; i < 20 && item != nullptr && !item->hasActiveFocus(); ++i)
+            app.pressKey(Qt::Key_Tab);
+        return item != nullptr && item->hasActiveFocus();
+    };
+    ASSERT_TRUE(tabTo(QStringLiteral("connectNewButton")));
+    app.pressKey(Qt::Key_Return);
+    ASSERT_TRUE(app.isShown(QStringLiteral("deviceConnectDialog")));
+    app.advance(kConnectTime);
+    ASSERT_TRUE(tabTo(QStringLiteral("found_") + QString::fromLatin1(VirtualCentral::kDemoSensorId)));
+    app.pressKey(Qt::Key_Return);
+    app.advance(kConnectTime);
+    EXPECT_FALSE(app.isShown(QStringLiteral("deviceConnectDialog")));
+    EXPECT_TRUE(app.services().workflow().getSnapshot().binding.has_value());
 }
 
 TEST(Accessibility, DeviceListOfTwoSensorsOpensVisiblyAndAClickChooses)

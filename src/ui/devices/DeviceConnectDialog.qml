@@ -107,6 +107,9 @@ AppDialog {
                 ToolTip.text: tooltip
                 // The linter cannot see the dialog's id from the delegate; it resolves at run time.
                 onClicked: dialog.dialogModel.choose(row.index)
+                // Like every other button of ours, Enter chooses as well as Space.
+                Keys.onReturnPressed: row.clicked()
+                Keys.onEnterPressed: row.clicked()
 
                 background: Rectangle {
                     radius: Theme.radiusSmall
