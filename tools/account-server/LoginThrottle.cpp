@@ -50,8 +50,12 @@ std::optional<std::int64_t> LoginThrottle::blockedUntil(const std::optional<Logi
 {
     if (!failures || failures->lastFailureAt <= nowMs - memory.count())
         return std::nullopt;
-    const std::int64_t until
-        = failures->lastFailureAt + blockAfter(failures->count, freeFailures, m_policy).count();
+    // Within the free failures nothing blocks, also when another attempt counted a failure a moment
+    // later than this one's time (attempts in flight together are counted in any order).
+    const std::chrono::milliseconds block = blockAfter(failures->count, freeFailures, m_policy);
+    if (block.count() <= 0)
+        return std::nullopt;
+    const std::int64_t until = failures->lastFailureAt + block.count();
     if (until <= nowMs)
         return std::nullopt;
     return until;

@@ -124,6 +124,16 @@ TEST_F(LoginThrottleStore, AWithdrawnAttemptCountsNothing)
     EXPECT_EQ(m_store->loginFailures(QStringLiteral("address:203.0.113.7"))->count, 4);
 }
 
+TEST_F(LoginThrottleStore, AttemptsInFlightTogetherDoNotBlockWithinTheFreeFailures)
+{
+    // Attempts are counted in the order their transactions run, not in the order of their times: a
+    // later attempt may be counted first.
+    ASSERT_TRUE(m_throttle.admit(m_phone, m_guesser, m_now + 50).admitted);
+    const LoginThrottle::Admission earlier = m_throttle.admit(m_phone, m_guesser, m_now);
+    EXPECT_TRUE(earlier.admitted);
+    EXPECT_FALSE(m_throttle.blockedUntil(m_phone, m_guesser, m_now));
+}
+
 TEST_F(LoginThrottleStore, CountsAreForgottenAfterTheirMemory)
 {
     for (int i = 0; i < 5; ++i)
