@@ -159,6 +159,10 @@ HttpOutcome AccountApi::handle(const HttpRequest& request)
     auto failure = std::make_shared<std::exception_ptr>();
     DeferredResponse deferred;
     deferred.work = keepingFailure(std::move(step.work), failure);
+    if (step.abandoned) {
+        // A storage failure here is logged by attempt(); the server answers 503 all the same.
+        deferred.abandoned = [this, abandoned = std::move(step.abandoned)] { attempt(abandoned); };
+    }
     deferred.finish = [this, method = request.method, loggedPath, then = std::move(step.then), failure] {
         Json data;
         std::optional<HttpResponse> failed = attempt([&] {
@@ -249,13 +253,22 @@ AccountApi::Step AccountApi::login(const HttpRequest& request)
 
     const QString address = QString::fromStdString(request.clientAddress);
     const std::int64_t now = m_clock->nowMs();
-    if (const std::optional<std::int64_t> until = m_throttle.blockedUntil(phone, address, now)) {
-        const std::int64_t waitSeconds = (*until - now + 999) / 1000;
+    // Checked and counted as a failure in one step before the password is checked, so guesses in flight
+    // together cannot all pass the check; a right password takes the count back.
+    const LoginThrottle::Admission admission = m_throttle.admit(phone, address, now);
+    if (!admission.admitted) {
+        const std::int64_t waitSeconds = (admission.blockedUntil - now + 999) / 1000;
         const std::int64_t waitMinutes = (waitSeconds + 59) / 60;
         throw ApiFailure {
             429, "登录尝试过于频繁，请 " + std::to_string(waitMinutes) + " 分钟后再试", waitSeconds};
     }
-    const std::optional<StoredUser> user = m_store->userByPhone(phone);
+    std::optional<StoredUser> user;
+    try {
+        user = m_store->userByPhone(phone);
+    } catch (...) {
+        m_throttle.withdraw(phone, address, admission);
+        throw;
+    }
     auto matched = std::make_shared<bool>(false);
     Step step;
     step.work
@@ -265,15 +278,16 @@ AccountApi::Step AccountApi::login(const HttpRequest& request)
               else
                   *matched = m_hasher.verify(stored, plain);
           };
-    step.then = [this, matched, user, phone, address] {
-        if (!*matched) {
-            m_throttle.recordFailure(phone, address, m_clock->nowMs());
-            // 400, not 401: for the client a 401 means its stored session is gone and clears it.
+    step.then = [this, matched, user, phone, address, admission] {
+        // 400, not 401: for the client a 401 means its stored session is gone and clears it. The
+        // failure was counted when the attempt was admitted.
+        if (!*matched)
             throw ApiFailure {400, "手机号或密码错误"};
-        }
-        m_throttle.recordSuccess(phone, address);
+        m_throttle.recordSuccess(phone, address, admission);
         return startSession(*user);
     };
+    // Refused for a full hashing queue: the password was not checked, so the attempt does not count.
+    step.abandoned = [this, phone, address, admission] { m_throttle.withdraw(phone, address, admission); };
     return step;
 }
 
@@ -285,12 +299,12 @@ AccountApi::Step AccountApi::logout(const HttpRequest& request)
     if (!refreshToken.isEmpty())
         m_store->removeSessionByRefreshDigest(
             QString::fromStdString(SessionTokens::digest(utf8(refreshToken))));
-    return Step {nullptr, {}, {}};
+    return Step {nullptr, {}, {}, {}};
 }
 
 AccountApi::Step AccountApi::profile(const HttpRequest& request)
 {
-    return Step {userJson(authenticatedUser(request)), {}, {}};
+    return Step {userJson(authenticatedUser(request)), {}, {}, {}};
 }
 
 AccountApi::Step AccountApi::updateProfile(const HttpRequest& request)
@@ -302,7 +316,7 @@ AccountApi::Step AccountApi::updateProfile(const HttpRequest& request)
     const std::optional<StoredUser> updated = m_store->updateNickname(user.id, nickname);
     if (!updated)
         throw ApiFailure {401, "登录已失效，请重新登录"};
-    return Step {userJson(*updated), {}, {}};
+    return Step {userJson(*updated), {}, {}, {}};
 }
 
 StoredUser AccountApi::authenticatedUser(const HttpRequest& request)

@@ -48,6 +48,8 @@ private:
         Json data;
         std::function<void()> work;
         std::function<Json()> then;
+        /// Runs instead of `work` and `then` when the work could not be queued.
+        std::function<void()> abandoned;
     };
 
     Step registerUser(const HttpRequest& request);

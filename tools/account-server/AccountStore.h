@@ -3,8 +3,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace corvanta::account {
 
@@ -32,6 +34,13 @@ struct LoginFailures {
     int count = 0;
     /// Wall-clock milliseconds of the latest failure.
     std::int64_t lastFailureAt = 0;
+};
+
+/// A count a login attempt is checked against and counted under.
+struct LoginCountKey {
+    QString key;
+    /// A count whose latest failure is at or before this starts again at one.
+    std::int64_t forgetBeforeMs = 0;
 };
 
 /// The database could not do what was asked; the message is for the operator's log, not for clients.
@@ -64,9 +73,18 @@ public:
     /// Failed logins are kept here rather than in memory so that every instance of the service over
     /// one database sees the same counts.
     virtual std::optional<LoginFailures> loginFailures(const QString& key) = 0;
-    /// Counts one failure at `nowMs`; a count whose latest failure is at or before `forgetBeforeMs`
-    /// starts again at one.
-    virtual void addLoginFailure(const QString& key, std::int64_t nowMs, std::int64_t forgetBeforeMs) = 0;
+    /// Checks and counts a login attempt as one step: in a transaction that any other one over the
+    /// same keys, from this instance or another over the database, waits for, reads the counts under
+    /// `keys` (nothing for a key without one) and, when `admit` accepts them, counts one failure at
+    /// `nowMs` under each key. True when admitted and counted.
+    virtual bool countLoginAttemptIf(const std::vector<LoginCountKey>& keys, std::int64_t nowMs,
+        const std::function<bool(const std::vector<std::optional<LoginFailures>>&)>& admit)
+        = 0;
+    /// Takes back one failure counted under `key` at `countedAtMs`; when no failure was counted there
+    /// since, the latest failure is again the one at `previousFailureAtMs`.
+    virtual void takeBackLoginFailure(
+        const QString& key, std::int64_t countedAtMs, std::int64_t previousFailureAtMs)
+        = 0;
     virtual void clearLoginFailures(const QString& key) = 0;
     /// Drops counts whose latest failure is at or before `forgetBeforeMs`.
     virtual void removeStaleLoginFailures(std::int64_t forgetBeforeMs) = 0;

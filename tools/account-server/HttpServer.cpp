@@ -339,7 +339,11 @@ int HttpServer::complete(MHD_Connection* connection, Request& request)
     using Stage = Request::Stage;
     if (request.stage == Stage::Resumed) {
         request.stage = Stage::Answered;
-        return queue(connection, request.queued ? request.deferred->finish() : busy(*m_service));
+        if (request.queued)
+            return queue(connection, request.deferred->finish());
+        if (request.deferred->abandoned)
+            request.deferred->abandoned();
+        return queue(connection, busy(*m_service));
     }
     HttpOutcome outcome = m_service->handle(request.request);
     if (auto* response = std::get_if<HttpResponse>(&outcome)) {

@@ -9,10 +9,13 @@
 namespace corvanta::account {
 
 /// An answer that needs slow work first (a password hash). `work` runs on a worker thread and must not
-/// touch the database; `finish` then runs on a request thread and gives the answer. Neither may throw.
+/// touch the database; `finish` then runs on a request thread and gives the answer. When the work
+/// cannot be queued (the server is busy), neither runs: `abandoned`, if set, runs on a request thread
+/// instead and the server answers by itself. None of them may throw.
 struct DeferredResponse {
     std::function<void()> work;
     std::function<HttpResponse()> finish;
+    std::function<void()> abandoned;
 };
 
 using HttpOutcome = std::variant<HttpResponse, DeferredResponse>;

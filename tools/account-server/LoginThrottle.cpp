@@ -1,7 +1,5 @@
 #include "LoginThrottle.h"
 
-#include "AccountStore.h"
-
 #include <algorithm>
 
 namespace corvanta::account {
@@ -36,41 +34,79 @@ std::chrono::milliseconds LoginThrottle::blockAfter(int failures, int freeFailur
     return std::min(block, policy.longestBlock);
 }
 
-std::optional<std::int64_t> LoginThrottle::blockedUntil(
-    const QString& phone, const QString& address, std::int64_t nowMs) const
+namespace {
+
+std::optional<std::int64_t> later(std::optional<std::int64_t> a, std::optional<std::int64_t> b)
 {
-    const std::optional<std::int64_t> byPhone
-        = blockedUntil(phoneKey(phone, address), m_policy.freeFailuresPerPhone, m_policy.phoneMemory, nowMs);
-    const std::optional<std::int64_t> byAddress
-        = blockedUntil(addressKey(address), m_policy.freeFailuresPerAddress, m_policy.addressMemory, nowMs);
-    if (byPhone && byAddress)
-        return std::max(*byPhone, *byAddress);
-    return byPhone ? byPhone : byAddress;
+    if (a && b)
+        return std::max(*a, *b);
+    return a ? a : b;
 }
 
-std::optional<std::int64_t> LoginThrottle::blockedUntil(
-    const QString& key, int freeFailures, std::chrono::milliseconds memory, std::int64_t nowMs) const
+} // namespace
+
+std::optional<std::int64_t> LoginThrottle::blockedUntil(const std::optional<LoginFailures>& failures,
+    int freeFailures, std::chrono::milliseconds memory, std::int64_t nowMs) const
 {
-    const std::optional<LoginFailures> failures = m_store->loginFailures(key);
     if (!failures || failures->lastFailureAt <= nowMs - memory.count())
         return std::nullopt;
-    const std::int64_t until
-        = failures->lastFailureAt + blockAfter(failures->count, freeFailures, m_policy).count();
+    // Within the free failures nothing blocks, also when another attempt counted a failure a moment
+    // later than this one's time (attempts in flight together are counted in any order).
+    const std::chrono::milliseconds block = blockAfter(failures->count, freeFailures, m_policy);
+    if (block.count() <= 0)
+        return std::nullopt;
+    const std::int64_t until = failures->lastFailureAt + block.count();
     if (until <= nowMs)
         return std::nullopt;
     return until;
 }
 
-void LoginThrottle::recordFailure(const QString& phone, const QString& address, std::int64_t nowMs) const
+std::optional<std::int64_t> LoginThrottle::blockedUntil(
+    const QString& phone, const QString& address, std::int64_t nowMs) const
 {
-    m_store->removeStaleLoginFailures(nowMs - std::max(m_policy.phoneMemory, m_policy.addressMemory).count());
-    m_store->addLoginFailure(phoneKey(phone, address), nowMs, nowMs - m_policy.phoneMemory.count());
-    m_store->addLoginFailure(addressKey(address), nowMs, nowMs - m_policy.addressMemory.count());
+    return later(blockedUntil(m_store->loginFailures(phoneKey(phone, address)), m_policy.freeFailuresPerPhone,
+                     m_policy.phoneMemory, nowMs),
+        blockedUntil(m_store->loginFailures(addressKey(address)), m_policy.freeFailuresPerAddress,
+            m_policy.addressMemory, nowMs));
 }
 
-void LoginThrottle::recordSuccess(const QString& phone, const QString& address) const
+LoginThrottle::Admission LoginThrottle::admit(
+    const QString& phone, const QString& address, std::int64_t nowMs) const
+{
+    m_store->removeStaleLoginFailures(nowMs - std::max(m_policy.phoneMemory, m_policy.addressMemory).count());
+    Admission admission;
+    admission.attemptAt = nowMs;
+    const std::vector<LoginCountKey> keys {
+        {phoneKey(phone, address), nowMs - m_policy.phoneMemory.count()},
+        {addressKey(address), nowMs - m_policy.addressMemory.count()},
+    };
+    admission.admitted = m_store->countLoginAttemptIf(
+        keys, nowMs, [&](const std::vector<std::optional<LoginFailures>>& counts) {
+            const std::optional<std::int64_t> until
+                = later(blockedUntil(counts[0], m_policy.freeFailuresPerPhone, m_policy.phoneMemory, nowMs),
+                    blockedUntil(counts[1], m_policy.freeFailuresPerAddress, m_policy.addressMemory, nowMs));
+            admission.blockedUntil = until.value_or(0);
+            admission.previousPhoneFailureAt = counts[0] ? counts[0]->lastFailureAt : 0;
+            admission.previousAddressFailureAt = counts[1] ? counts[1]->lastFailureAt : 0;
+            return !until;
+        });
+    return admission;
+}
+
+void LoginThrottle::recordSuccess(
+    const QString& phone, const QString& address, const Admission& admission) const
 {
     m_store->clearLoginFailures(phoneKey(phone, address));
+    m_store->takeBackLoginFailure(
+        addressKey(address), admission.attemptAt, admission.previousAddressFailureAt);
+}
+
+void LoginThrottle::withdraw(const QString& phone, const QString& address, const Admission& admission) const
+{
+    m_store->takeBackLoginFailure(
+        phoneKey(phone, address), admission.attemptAt, admission.previousPhoneFailureAt);
+    m_store->takeBackLoginFailure(
+        addressKey(address), admission.attemptAt, admission.previousAddressFailureAt);
 }
 
 } // namespace corvanta::account

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AccountStore.h"
+
 #include <QString>
 
 #include <chrono>
@@ -7,8 +9,6 @@
 #include <optional>
 
 namespace corvanta::account {
-
-class AccountStore;
 
 /// Slows password guessing without letting a stranger lock an owner out.
 ///
@@ -31,23 +31,46 @@ public:
         std::chrono::milliseconds addressMemory = std::chrono::hours(1);
     };
 
+    /// A login attempt as the throttle judged it.
+    struct Admission {
+        /// False when the attempt is refused: then nothing was counted.
+        bool admitted = false;
+        /// When refused: when this phone may be tried again from this address.
+        std::int64_t blockedUntil = 0;
+        /// When admitted: the attempt's time and the latest failures before it under the phone's and
+        /// the address's counts (0 for none), so that the attempt can be taken back.
+        std::int64_t attemptAt = 0;
+        std::int64_t previousPhoneFailureAt = 0;
+        std::int64_t previousAddressFailureAt = 0;
+    };
+
     /// `store` must outlive the throttle.
     LoginThrottle(AccountStore* store, Policy policy);
+
+    /// Checks whether this phone may be tried from this address now and, when it may, counts the
+    /// attempt as a failure, both in one step in the database: attempts in flight together, on this
+    /// instance or another, are admitted one after another, so no more of them reach a password check
+    /// than the counts allow. An admitted attempt stays a failure unless recordSuccess or withdraw
+    /// takes it back.
+    [[nodiscard]] Admission admit(const QString& phone, const QString& address, std::int64_t nowMs) const;
+    /// The admitted attempt had the right password: forgets the phone's failures from this address
+    /// and takes the attempt back from the address's count across phones (its other failures stay).
+    void recordSuccess(const QString& phone, const QString& address, const Admission& admission) const;
+    /// The admitted attempt's password was never checked: takes it back from both counts.
+    void withdraw(const QString& phone, const QString& address, const Admission& admission) const;
 
     /// When this phone may be tried again from this address, or nothing when it may be tried now.
     [[nodiscard]] std::optional<std::int64_t> blockedUntil(
         const QString& phone, const QString& address, std::int64_t nowMs) const;
-    void recordFailure(const QString& phone, const QString& address, std::int64_t nowMs) const;
-    /// Forgets the phone's failures from this address; the address's count across phones stays.
-    void recordSuccess(const QString& phone, const QString& address) const;
 
     /// How long the `failures`-th failure blocks when the first `freeFailures` are free.
     [[nodiscard]] static std::chrono::milliseconds blockAfter(
         int failures, int freeFailures, const Policy& policy);
 
 private:
-    [[nodiscard]] std::optional<std::int64_t> blockedUntil(
-        const QString& key, int freeFailures, std::chrono::milliseconds memory, std::int64_t nowMs) const;
+    /// When the count blocks until, or nothing when it does not block at `nowMs`.
+    [[nodiscard]] std::optional<std::int64_t> blockedUntil(const std::optional<LoginFailures>& failures,
+        int freeFailures, std::chrono::milliseconds memory, std::int64_t nowMs) const;
 
     AccountStore* m_store;
     Policy m_policy;

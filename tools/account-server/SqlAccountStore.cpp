@@ -5,6 +5,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <atomic>
 
 namespace corvanta::account {
@@ -214,6 +215,13 @@ std::optional<LoginFailures> SqlAccountStore::loginFailures(const QString& key)
     return LoginFailures {query.value(0).toInt(), query.value(1).toLongLong()};
 }
 
+void SqlAccountStore::execute(const QString& sql)
+{
+    QSqlQuery query(connection());
+    if (!query.exec(sql))
+        throw StorageError("statement failed: " + query.lastError().text().toStdString());
+}
+
 void SqlAccountStore::addLoginFailure(const QString& key, std::int64_t nowMs, std::int64_t forgetBeforeMs)
 {
     // One statement, so failures counted by several instances at once all add up.
@@ -222,6 +230,52 @@ void SqlAccountStore::addLoginFailure(const QString& key, std::int64_t nowMs, st
                        "login_failures.last_failure_at <= ? THEN 1 ELSE login_failures.failures + 1 END, "
                        "last_failure_at = excluded.last_failure_at"),
         {key, QVariant::fromValue<qint64>(nowMs), QVariant::fromValue<qint64>(forgetBeforeMs)});
+}
+
+bool SqlAccountStore::countLoginAttemptIf(const std::vector<LoginCountKey>& keys, std::int64_t nowMs,
+    const std::function<bool(const std::vector<std::optional<LoginFailures>>&)>& admit)
+{
+    // Read, decide and count in one transaction that attempts in flight together take one after
+    // another; otherwise all of them would read the count before any had added to it. SQLite:
+    // "BEGIN IMMEDIATE" takes the database's write lock at once (a second one waits for it, up to
+    // the busy time-out). PostgreSQL: a lock per key, held to the transaction's end and taken in one
+    // order, so that two attempts over the same keys never wait for each other both; a key without a
+    // row yet has no row to lock.
+    const bool sqlite = m_url.kind == DatabaseUrl::Kind::Sqlite;
+    execute(sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    try {
+        if (!sqlite) {
+            std::vector<QString> ordered;
+            for (const LoginCountKey& key : keys)
+                ordered.push_back(key.key);
+            std::sort(ordered.begin(), ordered.end());
+            for (const QString& key : ordered)
+                run(QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended(?, 0))"), {key});
+        }
+        std::vector<std::optional<LoginFailures>> counts;
+        for (const LoginCountKey& key : keys)
+            counts.push_back(loginFailures(key.key));
+        const bool admitted = admit(counts);
+        if (admitted) {
+            for (const LoginCountKey& key : keys)
+                addLoginFailure(key.key, nowMs, key.forgetBeforeMs);
+        }
+        execute(QStringLiteral("COMMIT"));
+        return admitted;
+    } catch (...) {
+        QSqlQuery rollback(connection());
+        rollback.exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+}
+
+void SqlAccountStore::takeBackLoginFailure(
+    const QString& key, std::int64_t countedAtMs, std::int64_t previousFailureAtMs)
+{
+    run(QStringLiteral("UPDATE login_failures SET failures = CASE WHEN failures > 0 THEN failures - 1 "
+                       "ELSE 0 END, last_failure_at = CASE WHEN last_failure_at = ? THEN ? "
+                       "ELSE last_failure_at END WHERE key = ?"),
+        {QVariant::fromValue<qint64>(countedAtMs), QVariant::fromValue<qint64>(previousFailureAtMs), key});
 }
 
 void SqlAccountStore::clearLoginFailures(const QString& key)

@@ -42,7 +42,10 @@ public:
     bool removeSessionByRefreshDigest(const QString& refreshDigest) override;
     void removeExpiredSessions(std::int64_t nowMs) override;
     std::optional<LoginFailures> loginFailures(const QString& key) override;
-    void addLoginFailure(const QString& key, std::int64_t nowMs, std::int64_t forgetBeforeMs) override;
+    bool countLoginAttemptIf(const std::vector<LoginCountKey>& keys, std::int64_t nowMs,
+        const std::function<bool(const std::vector<std::optional<LoginFailures>>&)>& admit) override;
+    void takeBackLoginFailure(
+        const QString& key, std::int64_t countedAtMs, std::int64_t previousFailureAtMs) override;
     void clearLoginFailures(const QString& key) override;
     void removeStaleLoginFailures(std::int64_t forgetBeforeMs) override;
 
@@ -54,6 +57,9 @@ private:
     /// Prepares and runs `sql` with positional `values`; throws StorageError on failure.
     QSqlQuery run(const QString& sql, std::initializer_list<QVariant> values);
     std::optional<StoredUser> singleUser(QSqlQuery& query);
+    /// Runs fixed text without parameters (transaction control); throws StorageError on failure.
+    void execute(const QString& sql);
+    void addLoginFailure(const QString& key, std::int64_t nowMs, std::int64_t forgetBeforeMs);
 
     DatabaseUrl m_url;
     std::mutex m_mutex;

@@ -1,4 +1,5 @@
 #include "AccountServerHarness.h"
+#include "ParallelGuesses.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,11 @@ TEST(AccountHostile, NoSingleClientDeniesTheOwnerService)
         EXPECT_EQ(profile.status, 200);
         EXPECT_EQ(profile.body["data"]["nickname"], "主人");
     }
+}
+
+TEST(AccountHostile, GuessesSentAtOnceGetNoMorePasswordChecksThanTheThrottleAllows)
+{
+    expectParallelGuessesWithinTheAllowance(std::nullopt);
 }
 
 } // namespace

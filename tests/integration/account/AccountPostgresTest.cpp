@@ -1,4 +1,5 @@
 #include "AccountServerHarness.h"
+#include "ParallelGuesses.h"
 
 #include <QDir>
 #include <QProcess>
@@ -151,6 +152,16 @@ TEST(AccountPostgres, WholeFlowAgainstAFreshCluster)
     ASSERT_EQ(profile.status, 200) << profile.raw.toStdString();
     EXPECT_EQ(profile.body["data"]["nickname"], "');DROP TABLE users;");
     EXPECT_EQ(restarted.registerUser("13912345678", "secret-3", "").body["data"]["user"]["id"], 2);
+}
+
+TEST(AccountPostgres, GuessesSentAtOnceGetNoMorePasswordChecksThanTheThrottleAllows)
+{
+    PostgresCluster cluster;
+    if (!cluster.installed())
+        GTEST_SKIP() << "PostgreSQL server binaries (Debian package postgresql) are not installed";
+    const QString problem = cluster.start();
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    expectParallelGuessesWithinTheAllowance(cluster.url());
 }
 
 } // namespace

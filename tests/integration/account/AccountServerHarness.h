@@ -17,9 +17,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace corvanta::account::testing {
 
@@ -171,6 +175,46 @@ public:
                 nullptr, 10s, from));
     }
 
+    /// Sends `count` logins at once, each on a connection of its own from `from`, all written before
+    /// any answer is read, and gives their answers (status 0 for one that got none within 30 s).
+    std::vector<Reply> loginsAtOnce(int count, const QHostAddress& from,
+        const std::function<std::pair<std::string, std::string>(int)>& phoneAndPassword)
+    {
+        std::vector<std::unique_ptr<QTcpSocket>> sockets;
+        for (int i = 0; i < count; ++i) {
+            sockets.push_back(std::make_unique<QTcpSocket>());
+            sockets.back()->bind(from);
+            sockets.back()->connectToHost(QHostAddress::LocalHost, port());
+        }
+        spinUntil([&sockets] {
+            return std::all_of(sockets.begin(), sockets.end(),
+                [](const auto& socket) { return socket->state() == QAbstractSocket::ConnectedState; });
+        });
+        for (std::size_t i = 0; i < sockets.size(); ++i) {
+            const auto [phone, password] = phoneAndPassword(static_cast<int>(i));
+            const QByteArray body
+                = QByteArray::fromStdString(Json {{"phone", phone}, {"password", password}}.dump());
+            sockets[i]->write("POST /api/v1/auth/login HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                              "Content-Type: application/json\r\nContent-Length: "
+                + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        }
+        std::vector<QByteArray> received(sockets.size());
+        spinUntil(
+            [&] {
+                bool all = true;
+                for (std::size_t i = 0; i < sockets.size(); ++i) {
+                    received[i] += sockets[i]->readAll();
+                    all = all && sockets[i]->state() == QAbstractSocket::UnconnectedState;
+                }
+                return all;
+            },
+            30s);
+        std::vector<Reply> replies;
+        for (std::size_t i = 0; i < sockets.size(); ++i)
+            replies.push_back(parseRawAnswer(received[i] + sockets[i]->readAll()));
+        return replies;
+    }
+
     /// Writes `bytes` on a fresh connection from `from` (any address of 127.0.0.0/8 is this machine)
     /// and collects everything until the server closes it (or `timeout` passes); `closed` tells which.
     QByteArray rawExchange(const QByteArray& bytes, bool* closed = nullptr,
@@ -201,19 +245,26 @@ public:
     /// Rows in a table of the SQLite database, read through a connection of its own.
     int rowCount(const QString& table)
     {
-        const QString name = QStringLiteral("harness-count");
-        int count = -1;
+        return queryNumber(QStringLiteral("SELECT COUNT(*) FROM ") + table);
+    }
+
+    /// The first column of the first row a query gives over the SQLite database, read through a
+    /// connection of its own; -1 when there is none.
+    int queryNumber(const QString& sql)
+    {
+        const QString name = QStringLiteral("harness-query");
+        int number = -1;
         {
             QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
             database.setDatabaseName(m_url.database);
             if (database.open()) {
-                QSqlQuery query(QStringLiteral("SELECT COUNT(*) FROM ") + table, database);
+                QSqlQuery query(sql, database);
                 if (query.next())
-                    count = query.value(0).toInt();
+                    number = query.value(0).toInt();
             }
         }
         QSqlDatabase::removeDatabase(name);
-        return count;
+        return number;
     }
 
 private:

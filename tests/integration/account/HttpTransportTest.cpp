@@ -261,6 +261,8 @@ TEST(HttpTransport, AFullHashingQueueIsAnswered503)
     AccountApiConfig config = fastTestConfig();
     // Real hashing cost, so the one worker is still busy when the other logins arrive.
     config.passwordCost = PasswordHasher::servedCost();
+    // Every guess is let through to the hashing queue, which is what is full here.
+    config.throttle.freeFailuresPerPhone = 100;
     HttpServerLimits limits;
     limits.hashThreads = 1;
     limits.hashQueuePerThread = 1;
@@ -284,6 +286,7 @@ TEST(HttpTransport, AFullHashingQueueIsAnswered503)
         },
         30s));
     int refused = 0;
+    int checked = 0;
     for (const QByteArray& raw : answers) {
         const Reply reply = parseRawAnswer(raw);
         EXPECT_TRUE(reply.isEnvelope()) << raw.toStdString();
@@ -292,10 +295,19 @@ TEST(HttpTransport, AFullHashingQueueIsAnswered503)
             EXPECT_TRUE(raw.contains("Retry-After: 1"));
         } else {
             EXPECT_EQ(reply.status, 400) << raw.toStdString();
+            ++checked;
         }
     }
     // One hashing, one waiting (perhaps one more when the first was quick): the rest found it full.
     EXPECT_GE(refused, 5);
+    // A login refused for the full queue had its password never checked: it is no failure for the
+    // throttle, whose count holds the checked ones only.
+    EXPECT_EQ(
+        server.queryNumber(QStringLiteral("SELECT failures FROM login_failures WHERE key LIKE 'phone:%'")),
+        checked);
+    EXPECT_EQ(
+        server.queryNumber(QStringLiteral("SELECT failures FROM login_failures WHERE key LIKE 'address:%'")),
+        checked);
 }
 
 } // namespace
