@@ -47,8 +47,8 @@ struct UpdateTransfer::Run {
     }
 };
 
-UpdateTransfer::UpdateTransfer(QNetworkAccessManager& network, Delay& delay,
-    QList<QSslCertificate> extraCaCertificates, QObject* parent)
+UpdateTransfer::UpdateTransfer(
+    QNetworkAccessManager& network, Delay& delay, QList<QSslCertificate> extraCaCertificates, QObject* parent)
     : QObject(parent)
     , m_network(network)
     , m_delay(delay)
