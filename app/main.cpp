@@ -3,6 +3,7 @@
 #include "QWindowActivitySource.h"
 #include "StartupProbe.h"
 #include "app/ApplicationServices.h"
+#include "scene/render/SceneGraphBackend.h"
 #include "storage/KeyValueStore.h"
 #include "storage/SingleInstanceGuard.h"
 #include "time/SystemTime.h"
@@ -236,6 +237,9 @@ int main(int argc, char** argv)
     QGuiApplication::setApplicationDisplayName(QStringLiteral("科梵达 · 智能训练"));
     // The controls are restyled from the theme, which the native styles do not allow.
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    // Without a graphics processor OpenGL would redraw the whole window on the processor every frame.
+    if (corvanta::chooseSceneGraphBackend())
+        qCInfo(lcApp) << "[app] no graphics processor found: drawing with the software scene graph";
 
     const auto dataDirectory = options.dataDirectory.isEmpty()
         ? corvanta::KeyValueStore::defaultDataDirectory()

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
-#include <QSslConfiguration>
 #include <QSysInfo>
 
 #include <stdexcept>
@@ -35,14 +34,6 @@ constexpr int kHelperRefused = 65;
 QString text(const std::string& value)
 {
     return QString::fromStdString(value);
-}
-
-QSslConfiguration tlsFor(const ReleaseChannel& channel)
-{
-    auto tls = QSslConfiguration::defaultConfiguration();
-    if (!channel.extraCaCertificates.isEmpty())
-        tls.addCaCertificates(channel.extraCaCertificates);
-    return tls;
 }
 
 /// Removes the file it names unless released: every way out of a failed download cleans up.
@@ -96,7 +87,7 @@ SignedDesktopUpdater::SignedDesktopUpdater(
     , m_network(std::make_unique<QNetworkAccessManager>())
 {
     m_network->setCookieJar(nullptr);
-    m_transfer = std::make_unique<UpdateTransfer>(*m_network, m_delay, tlsFor(m_options.channel));
+    m_transfer = std::make_unique<UpdateTransfer>(*m_network, m_delay, m_options.channel.extraCaCertificates);
     try {
         m_releaseKey = parseMinisignPublicKey(m_options.channel.publicKey);
     } catch (const MinisignError& error) {

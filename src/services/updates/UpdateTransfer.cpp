@@ -48,11 +48,11 @@ struct UpdateTransfer::Run {
 };
 
 UpdateTransfer::UpdateTransfer(
-    QNetworkAccessManager& network, Delay& delay, QSslConfiguration tls, QObject* parent)
+    QNetworkAccessManager& network, Delay& delay, QList<QSslCertificate> extraCaCertificates, QObject* parent)
     : QObject(parent)
     , m_network(network)
     , m_delay(delay)
-    , m_tls(std::move(tls))
+    , m_extraCaCertificates(std::move(extraCaCertificates))
 {
 }
 
@@ -78,7 +78,12 @@ QCoro::Task<void> UpdateTransfer::fetch(QUrl url, Limits limits, Sink sink)
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setSslConfiguration(m_tls);
+    if (!m_tls) {
+        m_tls = QSslConfiguration::defaultConfiguration();
+        if (!m_extraCaCertificates.isEmpty())
+            m_tls->addCaCertificates(m_extraCaCertificates);
+    }
+    request.setSslConfiguration(*m_tls);
 
     auto run = std::make_shared<Run>();
     cancel();

@@ -4,6 +4,8 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QList>
+#include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
@@ -47,9 +49,11 @@ public:
     static constexpr const char* kConnectionMessage = "无法连接更新服务器，请检查网络后重试。";
     static constexpr const char* kTlsMessage = "无法与更新服务器建立安全连接，已拒绝。";
 
-    /// `network` and `delay` must outlive the transfer; `tls` is applied to every request.
-    UpdateTransfer(
-        QNetworkAccessManager& network, Delay& delay, QSslConfiguration tls, QObject* parent = nullptr);
+    /// `network` and `delay` must outlive the transfer; every request trusts the system's certificate
+    /// authorities and `extraCaCertificates`. The TLS library is loaded at the first request, not here:
+    /// the application builds its transfer at start-up.
+    UpdateTransfer(QNetworkAccessManager& network, Delay& delay, QList<QSslCertificate> extraCaCertificates,
+        QObject* parent = nullptr);
     ~UpdateTransfer() override;
 
     QCoro::Task<void> fetch(QUrl url, Limits limits, Sink sink);
@@ -65,7 +69,8 @@ private:
 
     QNetworkAccessManager& m_network;
     Delay& m_delay;
-    QSslConfiguration m_tls;
+    QList<QSslCertificate> m_extraCaCertificates;
+    std::optional<QSslConfiguration> m_tls;
     std::shared_ptr<Run> m_running;
 };
 

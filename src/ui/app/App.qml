@@ -166,12 +166,18 @@ Item {
         }
     }
 
-    InitialRangeSetupPromptDialog {
-        prompt: root.shell.prompt
+    DialogSlot {
+        wanted: root.shell.prompt.visible
+        sourceComponent: InitialRangeSetupPromptDialog {
+            prompt: root.shell.prompt
+        }
     }
 
-    // Always mounted; it shows itself when the update service asks for it.
-    UpdateDialog {
-        model: root.shell.updateDialog
+    // Built when the update service first asks for it; it shows itself from then on.
+    DialogSlot {
+        wanted: root.shell.updateDialog.shown
+        sourceComponent: UpdateDialog {
+            model: root.shell.updateDialog
+        }
     }
 }

@@ -1,13 +1,14 @@
 #include "PageSnapshot.h"
 
-#include <QPainter>
 #include <QQuickWindow>
+#include <QSGImageNode>
 
 namespace corvanta {
 
 PageSnapshot::PageSnapshot(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
+    : QQuickItem(parent)
 {
+    setFlag(ItemHasContents);
 }
 
 void PageSnapshot::take()
@@ -17,6 +18,7 @@ void PageSnapshot::take()
     // Rendered synchronously: the picture must be there before the page is hidden, or one frame would
     // show an empty window behind the dialog.
     m_picture = window()->grabWindow();
+    m_pictureChanged = true;
     emit takenChanged();
     update();
 }
@@ -26,6 +28,7 @@ void PageSnapshot::clear()
     if (m_picture.isNull())
         return;
     m_picture = {};
+    m_pictureChanged = true;
     emit takenChanged();
     update();
     if (m_pageFocus != nullptr && m_pageFocus->isVisible()) {
@@ -47,7 +50,7 @@ void PageSnapshot::setPage(QQuickItem* page)
 
 void PageSnapshot::itemChange(ItemChange change, const ItemChangeData& value)
 {
-    QQuickPaintedItem::itemChange(change, value);
+    QQuickItem::itemChange(change, value);
     if (change != ItemSceneChange)
         return;
     disconnect(m_focusConnection);
@@ -63,14 +66,26 @@ void PageSnapshot::rememberFocus()
         m_pageFocus = focused;
 }
 
-void PageSnapshot::paint(QPainter* painter)
+QSGNode* PageSnapshot::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* /*data*/)
 {
-    if (m_picture.isNull())
-        return;
+    auto* node = static_cast<QSGImageNode*>(oldNode);
+    if (m_pictureChanged || m_picture.isNull() || window() == nullptr) {
+        // A new picture gets a node of its own, which owns its texture on every scene graph backend.
+        delete node;
+        node = nullptr;
+        m_pictureChanged = false;
+    }
+    if (m_picture.isNull() || window() == nullptr)
+        return nullptr;
+    if (node == nullptr) {
+        node = window()->createImageNode();
+        node->setTexture(window()->createTextureFromImage(m_picture));
+        node->setOwnsTexture(true);
+    }
     // The picture has the window's device pixels; it is drawn at its logical size from the top left, so a
     // resize while the dialog is open leaves it unscaled.
-    const QSizeF logical = m_picture.deviceIndependentSize();
-    painter->drawImage(QRectF(QPointF(0, 0), logical), m_picture);
+    node->setRect(QRectF(QPointF(0, 0), m_picture.deviceIndependentSize()));
+    return node;
 }
 
 } // namespace corvanta

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QMetaObject>
 #include <QPointer>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 namespace corvanta {
@@ -12,7 +12,8 @@ namespace corvanta {
 /// page while a modal dialog is open, so that the page itself can leave the accessibility tree and the
 /// Tab order without anything changing on screen. When the picture goes, the keyboard focus returns to
 /// the control in the page that had it last, as it was given (a ring after Tab, none after a click).
-class PageSnapshot : public QQuickPaintedItem {
+/// Without a picture it draws nothing and holds no buffer: it stays mounted over the whole window.
+class PageSnapshot : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool taken READ taken NOTIFY takenChanged)
@@ -31,19 +32,20 @@ public:
     Q_INVOKABLE void take();
     Q_INVOKABLE void clear();
 
-    void paint(QPainter* painter) override;
-
 signals:
     void takenChanged();
     void pageChanged();
 
 protected:
     void itemChange(ItemChange change, const ItemChangeData& value) override;
+    QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
 
 private:
     void rememberFocus();
 
     QImage m_picture;
+    /// The picture changed since the scene graph last showed it.
+    bool m_pictureChanged = false;
     QPointer<QQuickItem> m_page;
     QPointer<QQuickItem> m_pageFocus;
     QMetaObject::Connection m_focusConnection;

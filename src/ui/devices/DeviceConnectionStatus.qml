@@ -190,21 +190,27 @@ Item {
         font.pixelSize: 12
     }
 
-    ConfirmDialog {
-        objectName: "forgetConfirmation"
-        heading: "忘记设备"
-        confirmText: "忘记设备"
-        confirmTone: "danger"
-        visible: statusModel.forgetConfirmationOpen
-        question: statusModel.forgetQuestion
-        onAccepted: statusModel.confirmForget()
-        onRejected: statusModel.cancelForget()
+    DialogSlot {
+        wanted: statusModel.forgetConfirmationOpen
+        sourceComponent: ConfirmDialog {
+            objectName: "forgetConfirmation"
+            heading: "忘记设备"
+            confirmText: "忘记设备"
+            confirmTone: "danger"
+            visible: statusModel.forgetConfirmationOpen
+            question: statusModel.forgetQuestion
+            onAccepted: statusModel.confirmForget()
+            onRejected: statusModel.cancelForget()
+        }
     }
 
-    DeviceSwitchDialog {
-        objectName: "deviceSwitchDialog"
-        hub: root.hub
-        visible: statusModel.switchDialogOpen
-        onClosed: statusModel.closeSwitchDialog()
+    DialogSlot {
+        wanted: statusModel.switchDialogOpen
+        sourceComponent: DeviceSwitchDialog {
+            objectName: "deviceSwitchDialog"
+            hub: root.hub
+            visible: statusModel.switchDialogOpen
+            onClosed: statusModel.closeSwitchDialog()
+        }
     }
 }

@@ -254,65 +254,87 @@ ColumnLayout {
         implicitHeight: page.bottomSpace
     }
 
-    DeviceConnectDialog {
-        dialogModel: page.model.connectDialog
-        visible: page.model.dialogKind === "connect"
-        onClosed: if (page.model.dialogKind === "connect") page.model.closeDialog()
-    }
-    DeviceRenameDialog {
-        form: page.model.renameForm
-        visible: page.model.dialogKind === "rename"
-        onClosed: if (page.model.dialogKind === "rename") page.model.closeDialog()
-    }
-    DeviceManualDialog {
-        entry: page.model.dialogEntry
-        visible: page.model.dialogKind === "manual"
-        onClosed: if (page.model.dialogKind === "manual") page.model.closeDialog()
-    }
-    DeviceFirmwareDialog {
-        entry: page.model.dialogEntry
-        check: page.model.firmwareCheck
-        visible: page.model.dialogKind === "firmware"
-        onClosed: if (page.model.dialogKind === "firmware") page.model.closeDialog()
-    }
-    DeviceSelfCheckDialog {
-        entry: page.model.dialogEntry
-        visible: page.model.dialogKind === "selfcheck"
-        onClosed: if (page.model.dialogKind === "selfcheck") page.model.closeDialog()
-    }
-
-    AppDialog {
-        objectName: "unbindConfirmation"
-        eyebrow: "Device"
-        heading: "解绑设备"
-        z: Theme.zDeviceDialog
-        visible: page.model.unbindConfirmationOpen
-        onClosed: page.model.cancelUnbind()
-
-        Label {
-            objectName: "unbindQuestion"
-            text: page.model.unbindQuestion
-            color: Theme.ink
-            wrapMode: Text.Wrap
-            Layout.fillWidth: true
+    DialogSlot {
+        wanted: page.model.dialogKind === "connect"
+        sourceComponent: DeviceConnectDialog {
+            dialogModel: page.model.connectDialog
+            visible: page.model.dialogKind === "connect"
+            onClosed: if (page.model.dialogKind === "connect") page.model.closeDialog()
         }
-        RowLayout {
-            spacing: 10
-            Layout.fillWidth: true
+    }
 
-            Item {
+    DialogSlot {
+        wanted: page.model.dialogKind === "rename"
+        sourceComponent: DeviceRenameDialog {
+            form: page.model.renameForm
+            visible: page.model.dialogKind === "rename"
+            onClosed: if (page.model.dialogKind === "rename") page.model.closeDialog()
+        }
+    }
+
+    DialogSlot {
+        wanted: page.model.dialogKind === "manual"
+        sourceComponent: DeviceManualDialog {
+            entry: page.model.dialogEntry
+            visible: page.model.dialogKind === "manual"
+            onClosed: if (page.model.dialogKind === "manual") page.model.closeDialog()
+        }
+    }
+
+    DialogSlot {
+        wanted: page.model.dialogKind === "firmware"
+        sourceComponent: DeviceFirmwareDialog {
+            entry: page.model.dialogEntry
+            check: page.model.firmwareCheck
+            visible: page.model.dialogKind === "firmware"
+            onClosed: if (page.model.dialogKind === "firmware") page.model.closeDialog()
+        }
+    }
+
+    DialogSlot {
+        wanted: page.model.dialogKind === "selfcheck"
+        sourceComponent: DeviceSelfCheckDialog {
+            entry: page.model.dialogEntry
+            visible: page.model.dialogKind === "selfcheck"
+            onClosed: if (page.model.dialogKind === "selfcheck") page.model.closeDialog()
+        }
+    }
+
+    DialogSlot {
+        wanted: page.model.unbindConfirmationOpen
+        sourceComponent: AppDialog {
+            objectName: "unbindConfirmation"
+            eyebrow: "Device"
+            heading: "解绑设备"
+            z: Theme.zDeviceDialog
+            visible: page.model.unbindConfirmationOpen
+            onClosed: page.model.cancelUnbind()
+
+            Label {
+                objectName: "unbindQuestion"
+                text: page.model.unbindQuestion
+                color: Theme.ink
+                wrapMode: Text.Wrap
                 Layout.fillWidth: true
             }
-            AppButton {
-                objectName: "unbindCancel"
-                text: "取消"
-                onClicked: page.model.cancelUnbind()
-            }
-            AppButton {
-                objectName: "unbindConfirm"
-                text: "解绑"
-                tone: "danger"
-                onClicked: page.model.confirmUnbind()
+            RowLayout {
+                spacing: 10
+                Layout.fillWidth: true
+
+                Item {
+                    Layout.fillWidth: true
+                }
+                AppButton {
+                    objectName: "unbindCancel"
+                    text: "取消"
+                    onClicked: page.model.cancelUnbind()
+                }
+                AppButton {
+                    objectName: "unbindConfirm"
+                    text: "解绑"
+                    tone: "danger"
+                    onClicked: page.model.confirmUnbind()
+                }
             }
         }
     }

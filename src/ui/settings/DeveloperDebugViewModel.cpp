@@ -214,6 +214,12 @@ bool DeveloperDebugViewModel::latencyRunning() const
     return m_latency.running();
 }
 
+std::optional<LatencySummary> DeveloperDebugViewModel::latencySummary() const
+{
+    const std::lock_guard lock(m_latencyMutex);
+    return m_latency.summary();
+}
+
 QString DeveloperDebugViewModel::latencyButtonText() const
 {
     if (!latencyRunning())

@@ -76,6 +76,8 @@ public:
     [[nodiscard]] QString latencyButtonText() const;
     [[nodiscard]] QString latencyResult() const { return m_latencyResult; }
     [[nodiscard]] const SignalHistory& history() const { return m_history; }
+    /// The figures of the last completed latency self-test.
+    [[nodiscard]] std::optional<LatencySummary> latencySummary() const;
 
     /// Draws the plot into `container` and refreshes the page on each of the window's frames.
     Q_INVOKABLE void mountPlot(QQuickItem* container);
