@@ -83,12 +83,15 @@ std::vector<const Json*> rankGhostCandidates(
     return ranked;
 }
 
-std::optional<GhostRun> bestGhost(
-    std::span<const Json> records, const std::string& gameId, const Json& gameConfig)
+std::optional<GhostRun> bestGhost(std::span<const Json> records, const std::string& gameId,
+    const Json& gameConfig, const GhostRecordFetch& withReplay)
 {
     for (const Json* record : rankGhostCandidates(records, gameId, gameConfig)) {
-        if (auto run = GhostRun::fromRecord(*record))
-            return run;
+        const auto complete = withReplay ? withReplay(*record) : std::optional<Json>(*record);
+        if (complete) {
+            if (auto run = GhostRun::fromRecord(*complete))
+                return run;
+        }
     }
     return std::nullopt;
 }

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <compare>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -34,9 +35,14 @@ struct HeadlineScore {
     std::span<const nlohmann::ordered_json> records, const std::string& gameId,
     const nlohmann::ordered_json& gameConfig);
 
+/// Completes a listed record with its replay; nullopt when it cannot be read.
+using GhostRecordFetch = std::function<std::optional<nlohmann::ordered_json>(const nlohmann::ordered_json&)>;
+
 /// The run of the best candidate that is not damaged; a damaged one gives way to the next best.
-/// Nullopt when no stored session of the game and configuration is usable.
+/// `withReplay` completes each candidate in turn (lists come without replays); empty means the records
+/// already carry theirs. Nullopt when no stored session of the game and configuration is usable.
 [[nodiscard]] std::optional<GhostRun> bestGhost(std::span<const nlohmann::ordered_json> records,
-    const std::string& gameId, const nlohmann::ordered_json& gameConfig);
+    const std::string& gameId, const nlohmann::ordered_json& gameConfig,
+    const GhostRecordFetch& withReplay = {});
 
 } // namespace corvanta

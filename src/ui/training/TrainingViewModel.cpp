@@ -322,7 +322,7 @@ void TrainingViewModel::showError(const QString& message)
 void TrainingViewModel::onCompleted(const GameResult& result)
 {
     CompletedSession session {m_definition->definition().id, m_definition->definition().name, result,
-        m_recorder.finish(result.value("durationMs", 0.0)).toJson(), m_game->configSnapshot()};
+        m_recorder.finish(result.value("durationMs", 0.0)).toJson(), m_game->configSnapshot(), std::nullopt};
     m_guidance.clear();
     // Reported from inside the game's frame; the save may leave the page, which takes the game with it.
     QMetaObject::invokeMethod(
