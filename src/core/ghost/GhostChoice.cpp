@@ -1,5 +1,7 @@
 #include "ghost/GhostChoice.h"
 
+#include "training/JsonNumber.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -9,17 +11,6 @@ namespace corvanta {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-std::optional<double> finiteField(const Json& object, const char* key)
-{
-    if (!object.is_object())
-        return std::nullopt;
-    const auto found = object.find(key);
-    if (found == object.end() || !found->is_number())
-        return std::nullopt;
-    const double value = found->get<double>();
-    return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
-}
 
 std::int64_t completedAtOf(const Json& record)
 {

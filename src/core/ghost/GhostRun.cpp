@@ -7,6 +7,7 @@
 #include "games/trajectory_follow/TrajectoryReplayPlayer.h"
 #include "records/TrainingRecord.h"
 #include "replay/ReplaySampling.h"
+#include "training/JsonNumber.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,13 +23,8 @@ using Json = nlohmann::ordered_json;
 /// The stored configuration's value where it is a finite number above 0, else `fallback`.
 double positiveField(const Json& config, const char* key, double fallback)
 {
-    if (!config.is_object())
-        return fallback;
-    const auto found = config.find(key);
-    if (found == config.end() || !found->is_number())
-        return fallback;
-    const double value = found->get<double>();
-    return std::isfinite(value) && value > 0.0 ? value : fallback;
+    const auto value = finiteField(config, key);
+    return value && *value > 0.0 ? *value : fallback;
 }
 
 std::vector<GhostPose> posesOfSamples(const std::vector<ReplaySample>& samples)

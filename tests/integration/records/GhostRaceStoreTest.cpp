@@ -1,3 +1,4 @@
+#include "../../unit/core/games/FixtureRecord.h"
 #include "AwaitTask.h"
 #include "records/GhostSettings.h"
 #include "records/TrainingRecordStore.h"
@@ -7,19 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 namespace corvanta {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-Json fixture(const std::string& gameId)
-{
-    std::ifstream file(std::string(CORVANTA_TEST_DATA_DIR "/replay/") + gameId + "-record.json");
-    return Json::parse(file);
-}
 
 /// The ghost prepared from a real record file, in a fresh data directory.
 class GhostRaceStoreTest : public ::testing::Test {
@@ -35,7 +29,7 @@ protected:
 
 TEST_F(GhostRaceStoreTest, TheBestUsableSessionIsPreparedAndADamagedBestIsSkipped)
 {
-    const Json good = fixture("river-drift");
+    const Json good = testing::replayFixture("river-drift");
     EXPECT_EQ(find(good["gameConfig"]), nullptr);
 
     Json damaged = good;

@@ -1,8 +1,9 @@
 #include "ghost/GhostChoice.h"
 
+#include "../games/FixtureRecord.h"
+
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,12 +11,6 @@ namespace corvanta {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-Json fixture(const std::string& gameId)
-{
-    std::ifstream file(std::string(CORVANTA_TEST_DATA_DIR "/replay/") + gameId + "-record.json");
-    return Json::parse(file);
-}
 
 Json scored(const std::string& gameId, const char* id, std::int64_t completedAt, Json result)
 {
@@ -81,12 +76,12 @@ TEST(GhostChoiceTest, OnlyTheSameGameAndConfigurationCount)
 
 TEST(GhostChoiceTest, ADamagedBestGivesWayToTheNextBest)
 {
-    Json best = fixture("kart-racing");
+    Json best = testing::replayFixture("kart-racing");
     best["id"] = "damaged";
     best["result"]["durationMs"] = 1000;
     best["replay"]["events"] = Json::array(); // no "kart-start": the replay player refuses it
-    Json next = fixture("kart-racing");
-    Json noReplay = fixture("kart-racing");
+    Json next = testing::replayFixture("kart-racing");
+    Json noReplay = testing::replayFixture("kart-racing");
     noReplay["id"] = "no-replay";
     noReplay["result"]["durationMs"] = 2000;
     noReplay.erase("replay");
@@ -98,9 +93,9 @@ TEST(GhostChoiceTest, ADamagedBestGivesWayToTheNextBest)
 
 TEST(GhostChoiceTest, NoPreviousSessionMeansNoGhost)
 {
-    const Json record = fixture("river-drift");
+    const Json record = testing::replayFixture("river-drift");
     EXPECT_FALSE(bestGhost({}, "river-drift", record["gameConfig"]).has_value());
-    const std::vector<Json> otherGame {fixture("kart-racing")};
+    const std::vector<Json> otherGame {testing::replayFixture("kart-racing")};
     EXPECT_FALSE(bestGhost(otherGame, "river-drift", record["gameConfig"]).has_value());
 }
 

@@ -1,23 +1,17 @@
 #include "ghost/GhostRun.h"
 
+#include "../games/FixtureRecord.h"
 #include "games/kart_racing/KartReplayPlayer.h"
 #include "games/river_drift/RiverReplayPlayer.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 namespace corvanta {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-Json fixture(const std::string& gameId)
-{
-    std::ifstream file(std::string(CORVANTA_TEST_DATA_DIR "/replay/") + gameId + "-record.json");
-    return Json::parse(file);
-}
 
 /// Playing times across the whole run, off the physics step, plus both ends and beyond them.
 std::vector<double> sampledTimes(double durationMs)
@@ -30,7 +24,7 @@ std::vector<double> sampledTimes(double durationMs)
 
 TEST(GhostRunTest, KartPositionsAreTheReplaysReSimulation)
 {
-    const Json record = fixture("kart-racing");
+    const Json record = testing::replayFixture("kart-racing");
     const auto ghost = GhostRun::fromRecord(record);
     ASSERT_TRUE(ghost.has_value());
     KartReplayPlayer player;
@@ -45,7 +39,7 @@ TEST(GhostRunTest, KartPositionsAreTheReplaysReSimulation)
 
 TEST(GhostRunTest, RiverPositionsAreTheReplaysReSimulation)
 {
-    const Json record = fixture("river-drift");
+    const Json record = testing::replayFixture("river-drift");
     const auto ghost = GhostRun::fromRecord(record);
     ASSERT_TRUE(ghost.has_value());
     RiverReplayPlayer player;
@@ -60,7 +54,7 @@ TEST(GhostRunTest, RiverPositionsAreTheReplaysReSimulation)
 TEST(GhostRunTest, PathGamesFollowTheRecordedInputAndItsTrail)
 {
     for (const char* gameId : {"target-reach", "trajectory-follow"}) {
-        const Json record = fixture(gameId);
+        const Json record = testing::replayFixture(gameId);
         const auto ghost = GhostRun::fromRecord(record);
         ASSERT_TRUE(ghost.has_value()) << gameId;
         const Json& samples = record["replay"]["samples"];
@@ -76,13 +70,14 @@ TEST(GhostRunTest, PathGamesFollowTheRecordedInputAndItsTrail)
         EXPECT_EQ(trail.front(), ghost->poses().front()) << gameId;
     }
     // The fixture's run stayed in range throughout and reached 19 targets.
-    EXPECT_NEAR(GhostRun::fromRecord(fixture("trajectory-follow"))->progressAt(60000.0), 60000.0, 40.0);
-    EXPECT_DOUBLE_EQ(GhostRun::fromRecord(fixture("target-reach"))->progressAt(24790.0), 19.0);
+    EXPECT_NEAR(GhostRun::fromRecord(testing::replayFixture("trajectory-follow"))->progressAt(60000.0),
+        60000.0, 40.0);
+    EXPECT_DOUBLE_EQ(GhostRun::fromRecord(testing::replayFixture("target-reach"))->progressAt(24790.0), 19.0);
 }
 
 TEST(GhostRunTest, DamagedRecordsGiveNoRun)
 {
-    const Json good = fixture("trajectory-follow");
+    const Json good = testing::replayFixture("trajectory-follow");
     std::vector<Json> damaged {Json(), Json::array(), good, good, good, good, good};
     damaged[2].erase("id");
     damaged[3]["replay"] = "broken";
@@ -95,8 +90,8 @@ TEST(GhostRunTest, DamagedRecordsGiveNoRun)
 
 TEST(GhostRunTest, GapAndItsText)
 {
-    const auto kart = GhostRun::fromRecord(fixture("kart-racing"));
-    const auto river = GhostRun::fromRecord(fixture("river-drift"));
+    const auto kart = GhostRun::fromRecord(testing::replayFixture("kart-racing"));
+    const auto river = GhostRun::fromRecord(testing::replayFixture("river-drift"));
     ASSERT_TRUE(kart && river);
     const double at20s = kart->progressAt(20000.0);
     struct Case {
