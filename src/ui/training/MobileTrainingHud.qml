@@ -30,8 +30,7 @@ Item {
             visible: hud.model.pageState === "playing"
 
             Repeater {
-                // The ahead/behind line, when racing the best session, is the last pill.
-                model: hud.model.ghostLine.length > 0 ? hud.model.hudPills.concat([hud.model.ghostLine]) : hud.model.hudPills
+                model: hud.model.hudPills
 
                 Rectangle {
                     id: pill

@@ -42,7 +42,7 @@ class TrainingViewModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString heading READ heading NOTIFY changed)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
     Q_PROPERTY(QString scoreboard READ scoreboard NOTIFY changed)
-    /// The HUD metrics one by one ("label value"), for the compact overlay's pills.
+    /// The HUD metrics one by one ("label value") and the ahead/behind line, for the compact overlay.
     Q_PROPERTY(QStringList hudPills READ hudPills NOTIFY changed)
     Q_PROPERTY(QString stateLabel READ stateLabel NOTIFY changed)
     Q_PROPERTY(bool canPause READ canPause NOTIFY changed)
@@ -132,6 +132,7 @@ private:
     void onCompleted(const GameResult& result);
     void release();
     [[nodiscard]] double now() const;
+    [[nodiscard]] QStringList metricPills() const;
     [[nodiscard]] SessionState sessionState() const;
 
     QCoro::Task<> runEnterTrainingMode(QPointer<TrainingViewModel> self);
