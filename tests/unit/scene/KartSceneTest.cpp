@@ -193,7 +193,8 @@ TEST_F(KartSceneTest, GhostKartShowsTranslucentOnTheRoadOnlyWhileInView)
     KartGhostFigure ghost(m_scene.ghostLayer());
     const QImage plain = draw();
     const KartViewport viewport = makeKartViewport(kScreen.width(), kScreen.height());
-    const KartProjection projection(viewport, m_track, m_state.kart.distance, m_config.spawnLookAheadDistance);
+    const KartProjection projection(
+        viewport, m_track, m_state.kart.distance, m_config.spawnLookAheadDistance);
     struct Case {
         double ahead;
         double lateral;
@@ -201,8 +202,8 @@ TEST_F(KartSceneTest, GhostKartShowsTranslucentOnTheRoadOnlyWhileInView)
     };
     for (const Case c : {Case {40.0, 0.5, true}, Case {m_config.spawnLookAheadDistance + 50.0, 0.0, false},
              Case {-40.0, 0.0, false}}) {
-        ghost.render({0.0, c.lateral, m_state.kart.distance + c.ahead}, m_state, m_config.spawnLookAheadDistance,
-            kScreen, 1.0);
+        ghost.render({0.0, c.lateral, m_state.kart.distance + c.ahead}, m_state,
+            m_config.spawnLookAheadDistance, kScreen, 1.0);
         const QImage withGhost = draw();
         if (!c.shown) {
             EXPECT_EQ(withGhost, plain) << c.ahead;
