@@ -141,7 +141,8 @@ void BM_SaveCompletedSessionWithQueuedReports(benchmark::State& state)
     SessionSeeder seeder(13U);
     const auto played = seeder.playSession("played", QDateTime::currentMSecsSinceEpoch());
     const CompletedSession session {played["gameId"].get<std::string>(),
-        played["gameName"].get<std::string>(), played["result"], played["replay"], played["gameConfig"]};
+        played["gameName"].get<std::string>(), played["result"], played["replay"], played["gameConfig"],
+        std::nullopt};
     std::vector<double> saves;
     std::vector<double> queued;
     for (auto _ : state) {

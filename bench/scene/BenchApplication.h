@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ghost/GhostRun.h"
 #include "replay/ReplayPlayer.h"
 #include "scene/training/ReplayView.h"
 #include "training/GameDefinition.h"
@@ -13,6 +14,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace corvanta {
 
@@ -40,6 +42,16 @@ inline nlohmann::ordered_json loadBenchRecord(const char* file)
         return nullptr;
     const QByteArray bytes = stored.readAll();
     return nlohmann::ordered_json::parse(bytes.begin(), bytes.end(), nullptr, false);
+}
+
+/// The ghost of the stored record of `gameId`; the program stops when it cannot be prepared, since a
+/// ghost benchmark without a ghost would measure nothing.
+inline std::shared_ptr<const GhostRun> loadBenchGhost(const std::string& gameId)
+{
+    auto run = GhostRun::fromRecord(loadBenchRecord((gameId + "-record.json").c_str()));
+    if (!run)
+        std::abort();
+    return std::make_shared<const GhostRun>(std::move(*run));
 }
 
 /// Redraws a stored record's replay at `seekMs` in the view the benchmark's argument names (0 dynamic,

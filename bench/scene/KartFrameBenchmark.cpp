@@ -92,6 +92,13 @@ void kartLiveFrame(benchmark::State& state)
 }
 BENCHMARK(kartLiveFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+/// The same frame racing the stored session's translucent kart.
+void kartLiveFrameWithGhost(benchmark::State& state)
+{
+    runGuidedLiveFrames<KartRacingGame, KartConfig, KartGameScene>(state, "kart-racing", true);
+}
+BENCHMARK(kartLiveFrameWithGhost)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 /// The live race in an offscreen 1440 × 900 window on the software scene graph: per iteration one
 /// window frame (game update, scene, surface texture, scene graph render and read-back) 16.7 ms of
 /// virtual time later. Staying under 16.7 ms per iteration is holding 60 frames per second.

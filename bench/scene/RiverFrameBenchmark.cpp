@@ -82,5 +82,12 @@ void riverLiveFrame(benchmark::State& state)
 }
 BENCHMARK(riverLiveFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+/// The same frame racing the stored session's translucent boat.
+void riverLiveFrameWithGhost(benchmark::State& state)
+{
+    runGuidedLiveFrames<RiverDriftGame, RiverConfig, RiverGameScene>(state, "river-drift", true);
+}
+BENCHMARK(riverLiveFrameWithGhost)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 } // namespace
 } // namespace corvanta

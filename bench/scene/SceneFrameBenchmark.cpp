@@ -14,8 +14,9 @@ namespace {
 
 const QSizeF kScreen = kBenchScreen;
 
-/// A live target reach frame with everything on screen: ring, half-full hold arc, dot and prompt.
-void targetReachFrame(benchmark::State& state)
+/// A live target reach frame with everything on screen: ring, half-full hold arc, dot and prompt; with
+/// `ghost`, also the stored session's faint trail.
+void runTargetReachFrame(benchmark::State& state, bool ghost)
 {
     ensureApplication();
     const double resolution = static_cast<double>(state.range(0));
@@ -23,6 +24,7 @@ void targetReachFrame(benchmark::State& state)
         TargetReachConfig {}, GameHooks {}, TargetReachHooks {}, [](std::size_t) { return 0U; });
     SceneRenderer renderer(sceneBackground("target-reach"));
     TargetReachScene scene(renderer.stage(), game);
+    scene.setGhost(ghost ? loadBenchGhost("target-reach") : nullptr);
     game.setInput({0.0, 0.0, true, true, 0.0}, 0.0);
     game.start(0.0);
     game.update(0.0);
@@ -39,9 +41,25 @@ void targetReachFrame(benchmark::State& state)
         benchmark::DoNotOptimize(frame.constBits());
     }
 }
+
+void targetReachFrame(benchmark::State& state)
+{
+    runTargetReachFrame(state, false);
+}
 BENCHMARK(targetReachFrame)
     ->Arg(1)
     ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.2)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void targetReachFrameWithGhost(benchmark::State& state)
+{
+    runTargetReachFrame(state, true);
+}
+BENCHMARK(targetReachFrameWithGhost)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.2)
     ->Repetitions(5)

@@ -15,8 +15,9 @@ namespace {
 
 const QSizeF kScreen = kBenchScreen;
 
-/// Mid-session with a full 2.5 s trail: path, trail, guide ring and dot all on screen.
-void trajectoryFrame(benchmark::State& state)
+/// Mid-session with a full 2.5 s trail: path, trail, guide ring and dot all on screen; with `ghost`, also
+/// the stored session's faint trail.
+void runTrajectoryFrame(benchmark::State& state, bool ghost)
 {
     ensureApplication();
     const double resolution = static_cast<double>(state.range(0));
@@ -24,6 +25,7 @@ void trajectoryFrame(benchmark::State& state)
     SceneRenderer renderer(sceneBackground(TrajectoryFollowDefinition::kId));
     const std::unique_ptr<GameScene> scene
         = makeGameScene(TrajectoryFollowDefinition::kId, renderer.stage(), game);
+    scene->setGhost(ghost ? loadBenchGhost(TrajectoryFollowDefinition::kId) : nullptr);
     game.setInput({0.0, 0.0, true, true, 0.0}, 0.0);
     game.start(0.0);
     double t = 3000.0;
@@ -41,9 +43,25 @@ void trajectoryFrame(benchmark::State& state)
         benchmark::DoNotOptimize(frame.constBits());
     }
 }
+
+void trajectoryFrame(benchmark::State& state)
+{
+    runTrajectoryFrame(state, false);
+}
 BENCHMARK(trajectoryFrame)
     ->Arg(1)
     ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.2)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void trajectoryFrameWithGhost(benchmark::State& state)
+{
+    runTrajectoryFrame(state, true);
+}
+BENCHMARK(trajectoryFrameWithGhost)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.2)
     ->Repetitions(5)

@@ -297,7 +297,7 @@ TEST(HistorySavedSessionUiTest, ASavedSessionAppearsInTheHistory)
     const Json played = fixtureRecord();
     bool saved = false;
     QCoro::connect(app.services().sessionSaver().saveCompletedSession({"target-reach", "四方挥腕挑战",
-                       played["result"], played["replay"], played["gameConfig"]}),
+                       played["result"], played["replay"], played["gameConfig"], std::nullopt}),
         &app.ui().shell(), [&saved](const Json&) { saved = true; });
     ASSERT_TRUE(QTest::qWaitFor([&saved] { return saved; }, 10000));
     ASSERT_TRUE(app.services().lastCompletedRecord().record().has_value());

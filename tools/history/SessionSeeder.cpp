@@ -37,7 +37,7 @@ nlohmann::ordered_json finishedRecord(const GameDefinition& definition,
         ? finished["durationMs"].get<double>()
         : 0.0;
     CompletedSession session {definition.definition().id, definition.definition().name, finished,
-        recorder.finish(durationMs).toJson(), definition.getConfigSnapshot()};
+        recorder.finish(durationMs).toJson(), definition.getConfigSnapshot(), std::nullopt};
     const DirectionalRange measured {
         .leftMax = 28.5, .rightMax = 31.0, .forwardMax = 24.2, .backwardMax = 26.8};
     const auto profile

@@ -20,6 +20,8 @@ nlohmann::ordered_json makeTrainingRecord(const CompletedSession& session, const
     if (session.replay)
         record["replay"] = *session.replay;
     record["device"] = device.is_object() ? device : nlohmann::ordered_json();
+    if (session.ghostSessionId)
+        record["ghostSessionId"] = *session.ghostSessionId;
     return record;
 }
 

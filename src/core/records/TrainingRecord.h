@@ -19,11 +19,14 @@ struct CompletedSession {
     /// The session's replay record; nullopt leaves the record without one.
     std::optional<nlohmann::ordered_json> replay;
     nlohmann::ordered_json gameConfig;
+    /// The id of the stored session the user raced against as a ghost, if any.
+    std::optional<std::string> ghostSessionId;
 };
 
 /// The stored record of a completed session, fields in stored order: `schemaVersion`, `id`, `gameId`,
 /// `gameName`, `completedAt`, `result`, `motionProfile`, `gameConfig`, `replay` (only when the session
-/// has one), `device` (null when unknown).
+/// has one), `device` (null when unknown), and `ghostSessionId` only when the session raced a ghost:
+/// records without it stay as they were.
 nlohmann::ordered_json makeTrainingRecord(const CompletedSession& session, const std::string& id,
     std::int64_t completedAtMs, const nlohmann::ordered_json& motionProfile,
     const nlohmann::ordered_json& device);

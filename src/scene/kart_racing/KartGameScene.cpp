@@ -19,6 +19,7 @@ QColor colourOf(std::uint32_t rgb)
 KartGameScene::KartGameScene(SceneContainer& stage, const KartRacingGame& game)
     : m_game(game)
     , m_scene(stage, game.config())
+    , m_ghostFigure(m_scene.ghostLayer())
 {
 }
 
@@ -45,7 +46,13 @@ void KartGameScene::render(double now, QSizeF size, double resolution)
         }
     }
     m_scene.updateParticles(particleDelta);
-    m_scene.render(m_game.sceneState(now), size, resolution);
+    const KartSceneState state = m_game.sceneState(now);
+    m_scene.render(state, size, resolution);
+    if (ghost() != nullptr && state.state != SessionState::Idle)
+        m_ghostFigure.render(ghost()->poseAt(state.elapsedMs), state, m_scene.config().spawnLookAheadDistance,
+            size, resolution);
+    else
+        m_ghostFigure.hide();
 }
 
 } // namespace corvanta

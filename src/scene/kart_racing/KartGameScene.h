@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scene/kart_racing/KartGhostFigure.h"
 #include "scene/kart_racing/KartScene.h"
 #include "scene/training/GameScene.h"
 
@@ -23,6 +24,7 @@ public:
 private:
     const KartRacingGame& m_game;
     KartScene m_scene;
+    KartGhostFigure m_ghostFigure;
     std::optional<double> m_lastFrameAt;
     std::uint64_t m_handledSerial = 0;
 };

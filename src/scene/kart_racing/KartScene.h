@@ -38,6 +38,8 @@ public:
     void render(const KartSceneState& state, QSizeF size, double resolution);
     void setVisible(bool visible);
     [[nodiscard]] const KartConfig& config() const { return m_config; }
+    /// Drawn above the entities and below the live kart, for figures the live game adds.
+    SceneContainer& ghostLayer() { return m_ghostLayer; }
 
     /// The kart shakes until elapsedMs + 380 and 10 particles burst from it.
     void spawnHitFeedback(double elapsedMs);
@@ -89,6 +91,7 @@ private:
     SceneGraphics& m_speedLines;
     SceneContainer& m_entities;
     SceneContainer& m_effects;
+    SceneContainer& m_ghostLayer;
     SceneSprite& m_halo;
     KartFigure m_kart;
     SceneGraphics& m_overlay;

@@ -7,6 +7,7 @@ namespace corvanta {
 RiverGameScene::RiverGameScene(SceneContainer& stage, const RiverDriftGame& game)
     : m_game(game)
     , m_scene(stage, game.config())
+    , m_ghostFigure(m_scene.worldLayer())
 {
 }
 
@@ -30,7 +31,12 @@ void RiverGameScene::render(double now, QSizeF size, double resolution)
             }
         }
     }
-    m_scene.render(m_game.sceneState(now), size, resolution);
+    const RiverSceneState state = m_game.sceneState(now);
+    m_scene.render(state, size, resolution);
+    if (ghost() != nullptr && state.state != SessionState::Idle)
+        m_ghostFigure.render(ghost()->poseAt(state.elapsedMs), size, resolution);
+    else
+        m_ghostFigure.hide();
 }
 
 } // namespace corvanta

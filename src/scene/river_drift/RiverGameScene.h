@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scene/river_drift/RiverGhostFigure.h"
 #include "scene/river_drift/RiverScene.h"
 #include "scene/training/GameScene.h"
 
@@ -22,6 +23,7 @@ public:
 private:
     const RiverDriftGame& m_game;
     RiverScene m_scene;
+    RiverGhostFigure m_ghostFigure;
     std::uint64_t m_handledSerial = 0;
 };
 

@@ -27,11 +27,6 @@ constexpr double kParticleGravity = 0.18;
 /// Coin textures are drawn 40 units wide around a 17-unit disc: the sprite side for a coin of side b.
 constexpr double kCoinArtShare = 40.0 / 34.0;
 
-int zOf(double y)
-{
-    return static_cast<int>(std::lround(clamp(y, -10.0, 10.0) * 1000.0));
-}
-
 QFont countdownFont()
 {
     QFont font;
@@ -99,7 +94,7 @@ void RiverScene::drawEntities(const RiverSceneState& state, const RiverViewport&
         sprite.setTexture(level.texture);
         sprite.setScale(level.spriteScale);
         sprite.setPosition(at);
-        sprite.setZIndex(zOf(y));
+        sprite.setZIndex(riverZIndex(y));
     };
 
     m_coins.beginFrame();
@@ -153,7 +148,7 @@ void RiverScene::drawBoat(const RiverSceneState& state, const RiverViewport& v)
     pose.hit = shaking;
     pose.elapsedMs = t;
     m_boat.update(pose);
-    m_boat.root().setZIndex(zOf(boat.y));
+    m_boat.root().setZIndex(riverZIndex(boat.y));
 }
 
 void RiverScene::drawCountdown(const RiverSceneState& state, const RiverViewport& v)

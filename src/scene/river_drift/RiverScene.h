@@ -47,6 +47,8 @@ public:
 
     [[nodiscard]] std::size_t activeParticles() const;
     [[nodiscard]] const Mascot& mascot() const { return m_boat.mascot(); }
+    /// The layer of the boat and the river's objects, ordered by z index, for figures the live game adds.
+    SceneContainer& worldLayer() { return m_world; }
     [[nodiscard]] const RiverEnvironment& environment() const { return m_environment; }
     [[nodiscard]] std::size_t drawnCoins() const { return m_coins.boundCount(); }
     [[nodiscard]] std::size_t drawnObstacles() const { return m_obstacles.boundCount(); }

@@ -51,4 +51,9 @@ double riverBoatFactor(double y)
     return 0.97 + 0.06 * depthOf(y);
 }
 
+int riverZIndex(double y)
+{
+    return static_cast<int>(std::lround(clamp(y, -10.0, 10.0) * 1000.0));
+}
+
 } // namespace corvanta

@@ -25,5 +25,7 @@ RiverViewport makeRiverViewport(double width, double height);
 double riverObjectFactor(double y);
 double riverDecorationFactor(double y);
 double riverBoatFactor(double y);
+/// The z index of a figure at the view fraction y: lower on the screen is nearer and drawn later.
+int riverZIndex(double y);
 
 } // namespace corvanta

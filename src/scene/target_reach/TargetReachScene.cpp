@@ -43,6 +43,7 @@ TargetReachScene::TargetReachScene(SceneContainer& stage, const TargetReachGame&
     : m_game(game)
     , m_ring(stage.add<SceneSprite>())
     , m_arc(stage.add<SceneGraphics>())
+    , m_ghostTrail(stage)
     , m_dot(stage.add<SceneSprite>())
     , m_prompt(stage.add<SceneText>(QString(), sceneFont(22, QFont::DemiBold), kPromptColor))
     , m_countdown(stage.add<SceneText>(QString(), sceneFont(72, QFont::Bold), QColor(Qt::white)))
@@ -77,6 +78,9 @@ void TargetReachScene::render(double now, QSizeF size, double resolution)
         m_drawnProgress = -1.0;
     }
 
+    m_ghostTrail.render(
+        ghost(), m_game.getTrainingElapsedMs(now),
+        [&layout = frame.layout](double x, double y) { return layout.toScreen(x, y); }, frame.dotRadius);
     m_dot.setPosition(toPoint(frame.dot));
     m_dot.setAlpha(frame.dotAlpha);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scene/shared/GhostTrail.h"
 #include "scene/training/GameScene.h"
 
 #include <memory>
@@ -26,6 +27,7 @@ private:
     const TargetReachGame& m_game;
     SceneSprite& m_ring;
     SceneGraphics& m_arc;
+    GhostTrail m_ghostTrail;
     SceneSprite& m_dot;
     SceneText& m_prompt;
     SceneText& m_countdown;

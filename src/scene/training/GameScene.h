@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ghost/GhostRun.h"
+
 #include <QColor>
 #include <QSizeF>
 
@@ -24,8 +26,17 @@ public:
     /// updated with) on a screen of `size` logical pixels drawn at `resolution`.
     virtual void render(double now, QSizeF size, double resolution) = 0;
 
+    /// Draws `ghost` with the live game from the next render on (null: none). The ghost is only drawn;
+    /// the game never sees it.
+    void setGhost(std::shared_ptr<const GhostRun> ghost) { m_ghost = std::move(ghost); }
+
 protected:
     GameScene() = default;
+
+    [[nodiscard]] const GhostRun* ghost() const { return m_ghost.get(); }
+
+private:
+    std::shared_ptr<const GhostRun> m_ghost;
 };
 
 /// The scene of `session`'s game on `stage`, or null when the game has no scene in this build.

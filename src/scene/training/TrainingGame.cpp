@@ -59,6 +59,7 @@ void TrainingGame::mount(QQuickItem* container)
         delete surface;
         throw TrainingError(kNoScene);
     }
+    m_scene->setGhost(m_ghost);
     m_surface = surface;
     m_surface->setFrameCallback([this] { onFrame(); });
 }
@@ -77,6 +78,13 @@ void TrainingGame::onFrame()
     m_scene->render(now, m_surface->size(), m_surface->resolution());
     m_surface->markDirty();
     emit advanced(now);
+}
+
+void TrainingGame::setGhost(std::shared_ptr<const GhostRun> ghost)
+{
+    m_ghost = std::move(ghost);
+    if (m_scene)
+        m_scene->setGhost(m_ghost);
 }
 
 void TrainingGame::setInput(const GameInput& input)

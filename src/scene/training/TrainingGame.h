@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ghost/GhostRun.h"
 #include "motion/GameInput.h"
 #include "scene/render/SceneSurface.h"
 #include "scene/training/MonotonicClock.h"
@@ -55,6 +56,9 @@ public:
     const GameSession& session() const { return *m_session; }
     /// The configuration the session runs with, as stored with its record.
     [[nodiscard]] nlohmann::ordered_json configSnapshot() const;
+    /// Shows `ghost` (null: none) in the scene, now and after any later mount; the session is untouched.
+    void setGhost(std::shared_ptr<const GhostRun> ghost);
+
     /// The mounted surface, or null.
     SceneSurface* surface() const { return m_surface.data(); }
 
@@ -74,6 +78,7 @@ private:
     std::unique_ptr<GameSession> m_session;
     QPointer<SceneSurface> m_surface;
     std::unique_ptr<GameScene> m_scene;
+    std::shared_ptr<const GhostRun> m_ghost;
 };
 
 } // namespace corvanta

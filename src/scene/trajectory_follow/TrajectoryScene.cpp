@@ -41,6 +41,7 @@ QPointF toPoint(ScreenPoint point)
 TrajectoryScene::TrajectoryScene(SceneContainer& stage, const TrajectoryFollowGame& game)
     : m_game(game)
     , m_path(stage.add<SceneSprite>())
+    , m_ghostTrail(stage)
     , m_trail(stage.add<SceneGraphics>())
     , m_guide(stage.add<SceneSprite>())
     , m_dot(stage.add<SceneSprite>())
@@ -80,6 +81,12 @@ void TrajectoryScene::render(double now, QSizeF size, double resolution)
     }
 
     const TrajectoryFrame frame = m_game.frame(now, size.width(), size.height());
+    m_ghostTrail.render(
+        ghost(), m_game.getTrainingElapsedMs(now),
+        [size](double x, double y) {
+            return trajectoryToScreen(x, y, size.width(), size.height(), TrajectoryFollowGame::kScreenMargin);
+        },
+        m_game.config().playerRadius);
     m_trail.clear();
     strokePolyline(m_trail, frame.trail, {withAlpha(trajectory_colors::kDot, kTrailAlpha), kTrailWidth});
 

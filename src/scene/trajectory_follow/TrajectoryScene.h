@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scene/shared/GhostTrail.h"
 #include "scene/training/GameScene.h"
 
 #include <cstdint>
@@ -24,6 +25,7 @@ private:
 
     const TrajectoryFollowGame& m_game;
     SceneSprite& m_path;
+    GhostTrail m_ghostTrail;
     SceneGraphics& m_trail;
     SceneSprite& m_guide;
     SceneSprite& m_dot;

@@ -1,5 +1,8 @@
 #include "records/TrainingRecordStore.h"
 
+#include "ghost/GhostChoice.h"
+#include "records/TrainingRecord.h"
+
 #include <QDir>
 
 #include <utility>
@@ -80,6 +83,27 @@ QCoro::Task<std::vector<TrainingRecordStore::Record>> TrainingRecordStore::listB
 QCoro::Task<std::vector<ProgressSession>> TrainingRecordStore::listProgress()
 {
     return awaitOutcome(m_worker.run([database = m_database] { return database->listProgress(); }));
+}
+
+QCoro::Task<std::shared_ptr<const GhostRun>> TrainingRecordStore::findGhost(QString gameId, Record gameConfig)
+{
+    return awaitOutcome(
+        m_worker.run([database = m_database, id = gameId.toStdString(),
+                         config = std::move(gameConfig)]() -> RecordOutcome<std::shared_ptr<const GhostRun>> {
+            auto listed = database->listGame(id);
+            if (auto* failed = std::get_if<RecordFailure>(&listed))
+                return *failed;
+            const auto withReplay = [database](const Record& candidate) -> std::optional<Record> {
+                const auto candidateId = recordId(candidate);
+                if (!candidateId)
+                    return std::nullopt;
+                auto found = database->getById(*candidateId);
+                auto* record = std::get_if<std::optional<Record>>(&found);
+                return record != nullptr ? *record : std::nullopt;
+            };
+            auto run = bestGhost(std::get<std::vector<Record>>(listed), id, config, withReplay);
+            return run ? std::make_shared<const GhostRun>(std::move(*run)) : nullptr;
+        }));
 }
 
 } // namespace corvanta

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ghost/GhostRun.h"
 #include "records/RecordDatabase.h"
 #include "records/RecordGrouping.h"
 #include "storage/SerialWorker.h"
@@ -52,6 +53,10 @@ public:
 
     /// What the progress needs of every record (no replays), for summarising off the interface thread.
     QCoro::Task<std::vector<ProgressSession>> listProgress();
+
+    /// The best usable stored session of `gameId` played with `gameConfig`, prepared as a ghost on the
+    /// worker (ranking, reading replays one by one, re-simulating), or null when there is none.
+    QCoro::Task<std::shared_ptr<const GhostRun>> findGhost(QString gameId, Record gameConfig);
 
     [[nodiscard]] QString filePath() const { return m_filePath; }
 

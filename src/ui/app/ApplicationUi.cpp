@@ -59,6 +59,7 @@ ApplicationUi::ApplicationUi(ApplicationServices& services, Delay& delay, Clock&
     , m_difficulty(std::make_unique<DifficultyAdvisor>(services.store(), services.records(), m_registry))
     , m_games(std::make_unique<GameRegistryHandle>(m_registry))
     , m_history(std::make_unique<HistoryViewModel>(services.records(), m_registry))
+    , m_ghostSettings(services.store())
     , m_training(std::make_unique<TrainingHub>(TrainingHub::Parts {&services.sensor(), &services.workflow(),
           &m_registry, &services.installGuard(), &services.activityMonitor(), &services.trainingMode(),
           &services.router(), &services.guidance(), &clock,
@@ -67,7 +68,11 @@ ApplicationUi::ApplicationUi(ApplicationServices& services, Delay& delay, Clock&
               co_await saver->saveCompletedSession(std::move(session));
               difficulty->refresh();
           },
-          m_difficulty.get(), &services.sound()}))
+          m_difficulty.get(), &services.sound(),
+          [records = &services.records()](std::string gameId, nlohmann::ordered_json gameConfig) {
+              return records->findGhost(QString::fromStdString(gameId), std::move(gameConfig));
+          },
+          &m_ghostSettings}))
     , m_result(
           std::make_unique<ResultViewModel>(services.lastCompletedRecord(), m_registry, services.router()))
     , m_login(std::make_unique<LoginViewModel>(services.auth(), services.router()))

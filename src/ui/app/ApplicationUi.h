@@ -21,6 +21,7 @@
 #include "courses/LocalDay.h"
 #include "mall/CartRepository.h"
 #include "records/DifficultyAdvisor.h"
+#include "records/GhostSettings.h"
 #include "training/GameRegistry.h"
 #include "updates/UpdateServiceLifecycle.h"
 
@@ -74,6 +75,7 @@ private:
     std::unique_ptr<DifficultyAdvisor> m_difficulty;
     std::unique_ptr<GameRegistryHandle> m_games;
     std::unique_ptr<HistoryViewModel> m_history;
+    GhostSettingsRepository m_ghostSettings;
     std::unique_ptr<TrainingHub> m_training;
     std::unique_ptr<ResultViewModel> m_result;
     std::unique_ptr<LoginViewModel> m_login;

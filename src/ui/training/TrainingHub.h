@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ghost/GhostRun.h"
 #include "records/TrainingRecord.h"
 
 #include <QCoroTask>
@@ -8,6 +9,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
 
 namespace corvanta {
 
@@ -16,6 +18,7 @@ class Clock;
 class ConnectionWorkflow;
 class DifficultyAdvisor;
 class GameRegistry;
+class GhostSettingsRepository;
 class InstallSafetyGuard;
 class Router;
 class SensorService;
@@ -36,6 +39,10 @@ public:
     /// Stores the session, keeps it as the last completed one and queues its report; throws with the
     /// message the user reads when storing fails.
     using SaveCompleted = std::function<QCoro::Task<>(CompletedSession)>;
+    /// The best stored session of a game and configuration, prepared as a ghost off the interface
+    /// thread; null when there is none.
+    using FindGhost = std::function<QCoro::Task<std::shared_ptr<const GhostRun>>(
+        std::string gameId, nlohmann::ordered_json gameConfig)>;
 
     struct Parts {
         SensorService* sensor = nullptr;
@@ -52,6 +59,9 @@ public:
         const DifficultyAdvisor* difficulty = nullptr;
         /// The games' sound; none: sessions stay silent.
         SoundFeedback* sound = nullptr;
+        /// The race against the best stored session; either none: the page offers no ghost.
+        FindGhost findGhost;
+        GhostSettingsRepository* ghostSettings = nullptr;
     };
 
     explicit TrainingHub(Parts parts, QObject* parent = nullptr)

@@ -91,6 +91,24 @@ Item {
                 Accessible.role: Accessible.StatusBar
                 Accessible.name: text
             }
+            Label {
+                objectName: "ghostLine"
+                visible: text.length > 0
+                text: viewModel.ghostLine
+                color: Theme.ink
+                font.pixelSize: 14
+                font.bold: true
+                Accessible.role: Accessible.StatusBar
+                Accessible.name: text
+            }
+            AppSwitch {
+                objectName: "ghostSwitch"
+                text: "与最佳成绩同场"
+                // Off until a stored session of this game and configuration is ready to race.
+                enabled: viewModel.ghostAvailable
+                checked: viewModel.ghostEnabled
+                onToggled: viewModel.ghostEnabled = checked
+            }
             AppButton {
                 objectName: "soundButton"
                 text: "静音"

@@ -107,6 +107,9 @@ void TrainingViewModel::setUp()
     m_game = std::make_unique<TrainingGame>(
         *m_definition, std::move(hooks), difficulty, [clock = parts.clock] { return clock->monotonicMs(); });
     connect(m_game.get(), &TrainingGame::failed, this, &TrainingViewModel::showError);
+    m_ghost = std::make_unique<TrainingGhost>(parts, gameId, *m_game);
+    connect(m_ghost.get(), &TrainingGhost::changed, this, &TrainingViewModel::changed);
+    connect(m_game.get(), &TrainingGame::advanced, m_ghost.get(), &TrainingGhost::onAdvanced);
     if (auto* sound = parts.sound) {
         connect(m_game.get(), &TrainingGame::advanced, this, [this, sound](double at) {
             if (m_gameState == SessionState::Countdown)
@@ -322,7 +325,8 @@ void TrainingViewModel::showError(const QString& message)
 void TrainingViewModel::onCompleted(const GameResult& result)
 {
     CompletedSession session {m_definition->definition().id, m_definition->definition().name, result,
-        m_recorder.finish(result.value("durationMs", 0.0)).toJson(), m_game->configSnapshot()};
+        m_recorder.finish(result.value("durationMs", 0.0)).toJson(), m_game->configSnapshot(),
+        m_ghost->racedSessionId()};
     m_guidance.clear();
     // Reported from inside the game's frame; the save may leave the page, which takes the game with it.
     QMetaObject::invokeMethod(
@@ -387,6 +391,12 @@ QCoro::Task<> TrainingViewModel::runReconnect(QPointer<TrainingViewModel> self)
     }
 }
 
+void TrainingViewModel::setGhostEnabled(bool enabled)
+{
+    if (m_ghost)
+        m_ghost->setEnabled(enabled);
+}
+
 void TrainingViewModel::release()
 {
     if (m_unsubscribeSnapshots)
@@ -396,6 +406,7 @@ void TrainingViewModel::release()
     m_guidance.clear();
     if (m_hub != nullptr && m_hub->parts().sound != nullptr)
         m_hub->parts().sound->endSession();
+    m_ghost.reset();
     if (m_game) {
         // A finished session is unaffected; one still running ends without a record.
         m_game->abort();

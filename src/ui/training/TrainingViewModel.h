@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TrainingGhost.h"
 #include "TrainingHub.h"
 #include "guidance/WristGuidanceService.h"
 #include "replay/ReplayRecorder.h"
@@ -41,7 +42,7 @@ class TrainingViewModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString heading READ heading NOTIFY changed)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
     Q_PROPERTY(QString scoreboard READ scoreboard NOTIFY changed)
-    /// The HUD metrics one by one ("label value"), for the compact overlay's pills.
+    /// The HUD metrics one by one ("label value") and the ahead/behind line, for the compact overlay.
     Q_PROPERTY(QStringList hudPills READ hudPills NOTIFY changed)
     Q_PROPERTY(QString stateLabel READ stateLabel NOTIFY changed)
     Q_PROPERTY(bool canPause READ canPause NOTIFY changed)
@@ -55,6 +56,11 @@ class TrainingViewModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool saving READ saving NOTIFY changed)
     /// The games' sound is switched off (the same switch as in the settings' "声音" card).
     Q_PROPERTY(bool soundMuted READ soundMuted NOTIFY changed)
+    /// "与最佳成绩同场": offered once a stored session of the game and configuration is prepared.
+    Q_PROPERTY(bool ghostAvailable READ ghostAvailable NOTIFY changed)
+    Q_PROPERTY(bool ghostEnabled READ ghostEnabled WRITE setGhostEnabled NOTIFY changed)
+    /// The HUD's ahead/behind line against the best session ("领先最佳 1.3 秒"), empty without a race.
+    Q_PROPERTY(QString ghostLine READ ghostLine NOTIFY changed)
 
 public:
     explicit TrainingViewModel(QObject* parent = nullptr);
@@ -105,6 +111,10 @@ public:
     /// The toolbar's sound switch.
     Q_INVOKABLE void toggleSound();
     [[nodiscard]] bool soundMuted() const;
+    [[nodiscard]] bool ghostAvailable() const { return m_ghost && m_ghost->available(); }
+    [[nodiscard]] bool ghostEnabled() const { return m_ghost && m_ghost->enabled(); }
+    void setGhostEnabled(bool enabled);
+    [[nodiscard]] QString ghostLine() const { return m_ghost ? m_ghost->line() : QString(); }
 
 signals:
     void hubChanged();
@@ -122,6 +132,7 @@ private:
     void onCompleted(const GameResult& result);
     void release();
     [[nodiscard]] double now() const;
+    [[nodiscard]] QStringList metricPills() const;
     [[nodiscard]] SessionState sessionState() const;
 
     QCoro::Task<> runEnterTrainingMode(QPointer<TrainingViewModel> self);
@@ -133,6 +144,8 @@ private:
     QPointer<QQuickItem> m_gameHost;
     const GameDefinition* m_definition = nullptr;
     std::unique_ptr<TrainingGame> m_game;
+    /// Refers to m_game: made after it and released before it.
+    std::unique_ptr<TrainingGhost> m_ghost;
     ReplayRecorder m_recorder;
     WristGuidanceService::Publisher m_guidance;
     GameHud m_hud {"训练准备", std::nullopt, {}};

@@ -38,14 +38,23 @@ QString TrainingViewModel::subtitle() const
 
 QString TrainingViewModel::scoreboard() const
 {
-    return hudPills().join(QStringLiteral("　"));
+    return metricPills().join(QStringLiteral("　"));
 }
 
-QStringList TrainingViewModel::hudPills() const
+QStringList TrainingViewModel::metricPills() const
 {
     QStringList pills;
     for (const DisplayMetric& metric : m_hud.metrics)
         pills.push_back(text(metric.label) + QLatin1Char(' ') + text(metric.value));
+    return pills;
+}
+
+QStringList TrainingViewModel::hudPills() const
+{
+    QStringList pills = metricPills();
+    // The toolbar shows the line on its own; the compact overlay has only its pills.
+    if (const QString line = ghostLine(); !line.isEmpty())
+        pills.push_back(line);
     return pills;
 }
 

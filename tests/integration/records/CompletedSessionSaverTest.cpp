@@ -47,7 +47,7 @@ protected:
     CompletedSession session() const
     {
         return {"target-reach", "四方挥腕挑战", {{"durationMs", 24790}, {"successRate", 0.95}},
-            Json {{"schemaVersion", 1}, {"durationMs", 24790}}, {{"targetCount", 20}}};
+            Json {{"schemaVersion", 1}, {"durationMs", 24790}}, {{"targetCount", 20}}, std::nullopt};
     }
 
     QTemporaryDir m_dir;

@@ -1,6 +1,7 @@
 #include "scene/kart_racing/KartScene.h"
 
 #include "games/kart_racing/KartProjection.h"
+#include "scene/kart_racing/KartGhostFigure.h"
 #include "scene/render/SceneRenderer.h"
 #include "scene/shared/Mascot.h"
 #include "scene/training/GameScene.h"
@@ -183,6 +184,43 @@ TEST_F(KartSceneTest, MascotBlinksAndClosesItsEyesOnAHit)
     m_state.elapsedMs = 4680.0;
     draw();
     EXPECT_FALSE(m_scene.mascot().showsClosedFace()) << "the shake lasts 380 ms";
+}
+
+/// The ghost kart is translucent where the projection puts its distance and lateral offset, behind the
+/// live kart, and absent once out of view.
+TEST_F(KartSceneTest, GhostKartShowsTranslucentOnTheRoadOnlyWhileInView)
+{
+    KartGhostFigure ghost(m_scene.ghostLayer());
+    const QImage plain = draw();
+    const KartViewport viewport = makeKartViewport(kScreen.width(), kScreen.height());
+    const KartProjection projection(
+        viewport, m_track, m_state.kart.distance, m_config.spawnLookAheadDistance);
+    struct Case {
+        double ahead;
+        double lateral;
+        bool shown;
+    };
+    for (const Case c : {Case {40.0, 0.5, true}, Case {m_config.spawnLookAheadDistance + 50.0, 0.0, false},
+             Case {-40.0, 0.0, false}}) {
+        ghost.render({0.0, c.lateral, m_state.kart.distance + c.ahead}, m_state,
+            m_config.spawnLookAheadDistance, kScreen, 1.0);
+        const QImage withGhost = draw();
+        if (!c.shown) {
+            EXPECT_EQ(withGhost, plain) << c.ahead;
+            continue;
+        }
+        const auto at = projection.project(m_state.kart.distance + c.ahead, c.lateral);
+        ASSERT_TRUE(at.has_value());
+        // Half way up the kart body, above the ground point the projection gives.
+        const QPoint body(static_cast<int>(std::lround(at->x)),
+            static_cast<int>(std::lround(at->y - 40.0 * viewport.scale / 720.0 * at->scale)));
+        const QColor before = plain.pixelColor(body);
+        const QColor after = withGhost.pixelColor(body);
+        EXPECT_NE(after, before) << c.ahead;
+        // Translucent: the road still shows through.
+        EXPECT_FALSE(near(after, kKartAccent, 30)) << c.ahead;
+        EXPECT_EQ(withGhost.pixelColor(accentAt(0.0)), plain.pixelColor(accentAt(0.0)));
+    }
 }
 
 } // namespace

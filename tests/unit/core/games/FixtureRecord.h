@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <string>
 
 namespace corvanta::testing {
 
@@ -65,6 +66,12 @@ inline nlohmann::ordered_json storedFixture(const char* path, const nlohmann::or
         std::ofstream(path) << fresh.dump(2) << '\n';
     }
     return readFixture(path);
+}
+
+/// The stored record of `gameId` among the shared replay fixtures; null when it cannot be read.
+inline nlohmann::ordered_json replayFixture(const std::string& gameId)
+{
+    return readFixture((std::string(CORVANTA_TEST_DATA_DIR "/replay/") + gameId + "-record.json").c_str());
 }
 
 } // namespace corvanta::testing

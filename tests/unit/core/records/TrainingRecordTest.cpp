@@ -10,7 +10,7 @@ using Json = nlohmann::ordered_json;
 TEST(TrainingRecordTest, BuildsFieldsInStoredOrder)
 {
     CompletedSession session {"target-reach", "四方挥腕挑战", {{"durationMs", 1200}},
-        Json {{"schemaVersion", 1}}, {{"targetCount", 20}}};
+        Json {{"schemaVersion", 1}}, {{"targetCount", 20}}, std::nullopt};
     const Json profile = {{"id", "default"}};
     const Json device = {{"modelId", "qm-rt57"}};
     const Json record = makeTrainingRecord(session, "id-1", 1700000000000, profile, device);
@@ -29,7 +29,14 @@ TEST(TrainingRecordTest, BuildsFieldsInStoredOrder)
     const Json withoutReplay = makeTrainingRecord(session, "id-2", 1, profile, nullptr);
     EXPECT_FALSE(withoutReplay.contains("replay"));
     EXPECT_TRUE(withoutReplay["device"].is_null());
+    EXPECT_FALSE(withoutReplay.contains("ghostSessionId"));
     EXPECT_EQ(recordId(Json {{"id", 5}}), std::nullopt);
+
+    session.ghostSessionId = "best-1";
+    const Json raced = makeTrainingRecord(session, "id-3", 1, profile, nullptr);
+    EXPECT_EQ(raced.items().begin().key(), "schemaVersion");
+    EXPECT_EQ(std::prev(raced.end()).key(), "ghostSessionId");
+    EXPECT_EQ(raced["ghostSessionId"], "best-1");
 }
 
 } // namespace
