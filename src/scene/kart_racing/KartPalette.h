@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QColor>
+
+// The kart scene's colours, shared by the files that draw it.
+namespace corvanta::kart_palette {
+
+inline const QColor kSkyTop(0x72, 0xc7, 0xf2);
+inline const QColor kSkyBottom(0xd9, 0xf4, 0xff);
+inline const QColor kGrassLight(0x65, 0xbd, 0x58);
+inline const QColor kHills(0x39, 0x8b, 0x48);
+inline const QColor kRoad(0x48, 0x50, 0x5a);
+inline const QColor kRoadShade(0x3d, 0x44, 0x4d);
+inline const QColor kRoadLine(0xf7, 0xf2, 0xd4);
+inline const QColor kCurbRed(0xe3, 0x4f, 0x4f);
+inline const QColor kCurbWhite(0xff, 0xf8, 0xe8);
+inline const QColor kKartAccent(0xff, 0xd3, 0x4d);
+inline const QColor kCoin(0xff, 0xca, 0x3a);
+inline const QColor kShield(0x61, 0xd8, 0xff);
+inline const QColor kBoost(0xff, 0x9b, 0x42);
+inline const QColor kRail(0xf5, 0xf7, 0xf8);
+inline const QColor kGateDark(0x20, 0x26, 0x2c);
+inline const QColor kGateBanner(0x24, 0x5f, 0x8e);
+inline const QColor kPanel(0x15, 0x3d, 0x55);
+inline const QColor kHitBurst(0xff, 0xd9, 0xa3);
+
+} // namespace corvanta::kart_palette
