@@ -161,8 +161,8 @@ void SceneGraphics::drawCachedImage(QPainter& painter, const QTransform& world)
     if (m_image.isNull() || std::abs(scale / m_imageScale - 1.0) > 0.01) {
         const QRectF bounds = this->bounds();
         // Whole pixels with a pixel to spare around the antialiased edges.
-        const QRectF device(std::floor(bounds.left() * scale) - 1.0, std::floor(bounds.top() * scale) - 1.0,
-            0.0, 0.0);
+        const QRectF device(
+            std::floor(bounds.left() * scale) - 1.0, std::floor(bounds.top() * scale) - 1.0, 0.0, 0.0);
         const int width = static_cast<int>(std::ceil(bounds.right() * scale) - device.left()) + 1;
         const int height = static_cast<int>(std::ceil(bounds.bottom() * scale) - device.top()) + 1;
         m_imageScale = scale;
@@ -171,7 +171,8 @@ void SceneGraphics::drawCachedImage(QPainter& painter, const QTransform& world)
         m_image.fill(Qt::transparent);
         QPainter image(&m_image);
         image.setRenderHint(QPainter::Antialiasing);
-        image.setTransform(QTransform::fromScale(scale, scale) * QTransform::fromTranslate(-device.left(), -device.top()));
+        image.setTransform(
+            QTransform::fromScale(scale, scale) * QTransform::fromTranslate(-device.left(), -device.top()));
         paintShapes(image);
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -87,8 +87,8 @@ void RiverEnvironment::drawRiver(const RiverViewport& v, std::span<const RiverSe
         left[static_cast<std::size_t>(c)] = v.map(centre - half, y);
         right[static_cast<std::size_t>(c)] = v.map(centre + half, y);
     }
-    // The water is one gradient fill of the whole view; the grass covers it outside the banks, which is a third
-    // of the view's area to fill with a gradient instead of the river's two thirds.
+    // The water is one gradient fill of the whole view; the grass covers it outside the banks, which is a
+    // third of the view's area to fill with a gradient instead of the river's two thirds.
     left[kRiverRows + 1] = QPointF(0.0, v.height);
     left[kRiverRows + 2] = QPointF(0.0, 0.0);
     right[kRiverRows + 1] = QPointF(v.width, v.height);

@@ -9,11 +9,10 @@
 #include <QUrl>
 #include <QVariant>
 
-#include <sqlite3.h>
-
 #include <atomic>
 #include <initializer_list>
 #include <limits>
+#include <sqlite3.h>
 
 namespace corvanta {
 
@@ -312,11 +311,10 @@ bool KeyValueStore::overwrite(const QString& key, qint64 offset, const QByteArra
             // Incremental blob I/O writes the bytes into the pages that hold them; nothing else of the
             // value is read or written. It works on a text column as on a blob and cannot change its size.
             sqlite3_blob* blob = nullptr;
-            if (sqlite3_blob_open(connection, "main", "kv", "value", row, 1, &blob)
-                == SQLITE_OK) {
+            if (sqlite3_blob_open(connection, "main", "kv", "value", row, 1, &blob) == SQLITE_OK) {
                 written = offset + bytes.size() <= sqlite3_blob_bytes(blob)
-                    && sqlite3_blob_write(blob, bytes.constData(), static_cast<int>(bytes.size()),
-                           static_cast<int>(offset))
+                    && sqlite3_blob_write(
+                           blob, bytes.constData(), static_cast<int>(bytes.size()), static_cast<int>(offset))
                         == SQLITE_OK;
             }
             if (!written && blob == nullptr)

@@ -116,7 +116,8 @@ TEST_F(ReportServiceTest, ReportsAreWrittenIntoTheRoomAfterTheListWhichKeepsItsL
     const auto storedText = [this] {
         return KeyValueStore(m_dir.path()).get(QString::fromLatin1(ReportQueue::kStorageKey)).value();
     };
-    const auto listPart = [](const QString& text) { return text.left(text.lastIndexOf(QLatin1Char(']')) + 1); };
+    const auto listPart
+        = [](const QString& text) { return text.left(text.lastIndexOf(QLatin1Char(']')) + 1); };
 
     // The first report rewrites the list and leaves room after it; the next ones fill that room.
     testing::awaitTask(queue.submit({{"recordId", "2"}}));

@@ -281,7 +281,8 @@ TEST(SceneRendererTest, CachedGraphicsLookLikeTheirShapesWhereverTheyAreShown)
         double rotation;
         double scaleX;
         double scaleY;
-    } placements[] = {{0.0, 1.0, 1.0}, {0.3, 1.0, 1.0}, {-0.05, 1.45, 1.45}, {0.02, 1.47, 1.47}, {0.0, 1.2, 0.9}};
+    } placements[]
+        = {{0.0, 1.0, 1.0}, {0.3, 1.0, 1.0}, {-0.05, 1.45, 1.45}, {0.02, 1.47, 1.47}, {0.0, 1.2, 0.9}};
     for (const auto& placement : placements) {
         for (SceneGraphics* g : {&drawn, &imaged}) {
             g->setPosition(60.3, 40.6);
