@@ -180,6 +180,19 @@ void SceneGraphics::drawCachedImage(QPainter& painter, const QTransform& world)
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
 }
 
+bool SceneGraphics::contentCoversOpaquely(const QRectF& rect)
+{
+    if (m_shapes.empty())
+        return false;
+    const Shape& first = m_shapes.front();
+    if (first.pen.style() != Qt::NoPen || !first.brush.isOpaque())
+        return false;
+    const QRectF box = first.path.boundingRect();
+    QPainterPath rectangle;
+    rectangle.addRect(box);
+    return first.path == rectangle && box.contains(rect);
+}
+
 void SceneGraphics::drawContent(QPainter& painter, const QTransform& world, double alpha)
 {
     const bool cacheable = m_cached && !m_shapes.empty() && (alpha >= 1.0 || m_shapes.size() == 1)

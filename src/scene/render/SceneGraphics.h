@@ -61,6 +61,8 @@ public:
 
 protected:
     void drawContent(QPainter& painter, const QTransform& world, double alpha) override;
+    /// When its first shape is a rectangle holding `rect`, filled with an opaque brush and not outlined.
+    bool contentCoversOpaquely(const QRectF& rect) override;
 
 private:
     struct Shape {

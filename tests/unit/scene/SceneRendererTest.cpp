@@ -4,6 +4,7 @@
 #include "scene/render/SceneSprite.h"
 #include "scene/render/SceneText.h"
 #include "scene/render/SceneTexture.h"
+#include "scene/shared/SceneColours.h"
 
 #include <QLinearGradient>
 
@@ -315,6 +316,42 @@ TEST(SceneRendererTest, TranslucentCachedGraphicsOfSeveralShapesStillShowTheirOv
     // Each shape at half alpha: the blue over the red lets the red show through.
     EXPECT_GT(pixel(image, 15, 10).red(), 40);
     EXPECT_GT(pixel(image, 15, 10).blue(), 100);
+}
+
+TEST(SceneRendererTest, AnOpaqueFirstDrawingOverTheWholeViewTakesThePlaceOfTheBackground)
+{
+    SceneRenderer renderer(kBackground);
+    auto& layer = renderer.stage().add<SceneContainer>();
+    auto& cover = layer.add<SceneGraphics>();
+    cover.rect(QRectF(0, 0, 40, 20)).fill(verticalGradient(0.0, 20.0, Qt::blue, Qt::darkBlue));
+    addSquare(renderer.stage(), QRectF(0, 0, 10, 10), Qt::red);
+    const QRectF view(0, 0, 40, 20);
+    EXPECT_TRUE(renderer.stage().coversOpaquely(view));
+
+    // Leaving the background out changes nothing that shows.
+    QImage image(80, 40, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    renderer.renderInto(image, QSizeF(40, 20), 2.0);
+    EXPECT_EQ(pixel(image, 79, 39), renderer.renderImage(QSizeF(40, 20), 2.0).pixelColor(79, 39));
+    EXPECT_EQ(pixel(image, 5, 5), QColor(Qt::red));
+    EXPECT_NE(pixel(image, 79, 39), QColor(Qt::green));
+
+    // Anything less than an opaque, untransformed rectangle over the whole view keeps the background.
+    EXPECT_FALSE(renderer.stage().coversOpaquely(QRectF(0, 0, 41, 20)));
+    cover.setAlpha(0.99);
+    EXPECT_FALSE(renderer.stage().coversOpaquely(view));
+    cover.setAlpha(1.0);
+    layer.setPosition(0.5, 0.0);
+    EXPECT_FALSE(renderer.stage().coversOpaquely(view));
+    layer.setPosition(0.0, 0.0);
+    cover.clear().rect(QRectF(0, 0, 40, 20)).fill(QColor(0, 0, 255, 200));
+    EXPECT_FALSE(renderer.stage().coversOpaquely(view));
+    cover.clear().ellipse(QPointF(20, 10), 40, 40).fill(QColor(Qt::blue));
+    EXPECT_FALSE(renderer.stage().coversOpaquely(view)) << "only a rectangle is known to cover";
+    cover.clear().rect(QRectF(0, 0, 40, 20)).fill(QColor(Qt::blue)).stroke({QColor(Qt::white), 2.0});
+    EXPECT_TRUE(renderer.stage().coversOpaquely(view)) << "its outline comes after the fill";
+    cover.setVisible(false);
+    EXPECT_FALSE(renderer.stage().coversOpaquely(view));
 }
 
 TEST(SceneRendererTest, DestroyingAContainerReleasesItsWholeSubtree)
