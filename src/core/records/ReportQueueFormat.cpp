@@ -32,9 +32,13 @@ ReportQueueText readReportQueueText(std::string_view text)
 
 void appendToReportQueue(ReportQueueText& queue, const nlohmann::ordered_json& payload)
 {
-    const std::string item = storedJsonText(payload);
+    appendTextToReportQueue(queue, storedJsonText(payload));
+}
+
+void appendTextToReportQueue(ReportQueueText& queue, std::string_view item)
+{
     if (queue.length == 0) {
-        queue.text = "[" + item + "]";
+        queue.text.assign(1, '[').append(item).append(1, ']');
     } else {
         queue.text.pop_back();
         queue.text.reserve(queue.text.size() + item.size() + 2);

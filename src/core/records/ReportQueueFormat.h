@@ -34,5 +34,7 @@ ReportQueueText readReportQueueText(std::string_view text);
 
 /// Appends one payload at the end of the queue, without reading the payloads already in it.
 void appendToReportQueue(ReportQueueText& queue, const nlohmann::ordered_json& payload);
+/// The same with the payload's stored text (storedJsonText()) already at hand.
+void appendTextToReportQueue(ReportQueueText& queue, std::string_view item);
 
 } // namespace corvanta

@@ -64,6 +64,16 @@ void SceneContainer::sortChildren()
     m_orderDirty = false;
 }
 
+bool SceneContainer::contentCoversOpaquely(const QRectF& rect)
+{
+    sortChildren();
+    for (const auto& child : m_children) {
+        if (child->isVisible())
+            return child->coversOpaquely(rect);
+    }
+    return false;
+}
+
 void SceneContainer::drawContent(QPainter& painter, const QTransform& world, double alpha)
 {
     sortChildren();

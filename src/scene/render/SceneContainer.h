@@ -44,6 +44,8 @@ public:
 
 protected:
     void drawContent(QPainter& painter, const QTransform& world, double alpha) override;
+    /// The first child that draws anything (in drawing order) covers it.
+    bool contentCoversOpaquely(const QRectF& rect) override;
 
 private:
     friend class SceneNode;

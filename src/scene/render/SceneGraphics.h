@@ -4,6 +4,7 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QImage>
 #include <QPainterPath>
 #include <QPen>
 
@@ -46,12 +47,22 @@ public:
     SceneGraphics& fill(const QBrush& brush);
     SceneGraphics& stroke(const SceneStroke& stroke);
 
+    /// Draws the committed shapes from an image of them instead of filling their paths each frame, for a
+    /// retained figure that moves, turns and scales but never changes (a boat's hull under its rotation
+    /// costs several times its image). The image is drawn at the scale the node is shown at and drawn
+    /// again only when that scale moves by more than 1 %; it is shown through the node's whole transform
+    /// with smooth sampling. A node of several shapes shown translucent is still drawn from its paths, so
+    /// overlapping shapes keep showing through each other.
+    void setCached(bool cached);
+
     bool isEmpty() const { return m_shapes.empty(); }
     /// Union of the committed shapes' bounds, strokes included.
     QRectF bounds() const;
 
 protected:
     void drawContent(QPainter& painter, const QTransform& world, double alpha) override;
+    /// When its first shape is a rectangle holding `rect`, filled with an opaque brush and not outlined.
+    bool contentCoversOpaquely(const QRectF& rect) override;
 
 private:
     struct Shape {
@@ -61,10 +72,17 @@ private:
     };
 
     QPainterPath& currentPath();
+    void paintShapes(QPainter& painter) const;
+    void drawCachedImage(QPainter& painter, const QTransform& world);
 
     std::vector<Shape> m_shapes;
     QPainterPath m_path;
     bool m_pathCommitted = false;
+    bool m_cached = false;
+    /// The shapes drawn at m_imageScale device pixels per unit, covering m_imageBounds in local units.
+    QImage m_image;
+    QRectF m_imageBounds;
+    double m_imageScale = 0.0;
 };
 
 } // namespace corvanta

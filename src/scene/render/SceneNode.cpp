@@ -35,6 +35,12 @@ QTransform SceneNode::localTransform() const
     return transform;
 }
 
+bool SceneNode::coversOpaquely(const QRectF& rect)
+{
+    return m_visible && m_alpha >= 1.0 && m_position == QPointF() && m_rotation == 0.0
+        && m_scale == QPointF(1.0, 1.0) && contentCoversOpaquely(rect);
+}
+
 void SceneNode::draw(QPainter& painter, const QTransform& parentTransform, double parentAlpha)
 {
     const double alpha = parentAlpha * m_alpha;

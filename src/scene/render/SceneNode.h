@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointF>
+#include <QRectF>
 #include <QTransform>
 
 #include <cstdint>
@@ -52,9 +53,16 @@ public:
     /// Draws the node and its content under `parentTransform` at `parentAlpha`.
     void draw(QPainter& painter, const QTransform& parentTransform, double parentAlpha);
 
+    /// True when drawing the node paints every point of `rect` (in its parent's units) opaquely before
+    /// anything else it draws, so nothing drawn under it shows: the renderer then leaves out the
+    /// background. Only an untransformed, fully opaque, visible node can; by default none does.
+    [[nodiscard]] bool coversOpaquely(const QRectF& rect);
+
 protected:
     /// Draws in local coordinates; the painter already carries the world transform and the opacity.
     virtual void drawContent(QPainter& painter, const QTransform& world, double alpha) = 0;
+    /// Whether the content's first drawing covers `rect` (local units) opaquely; see coversOpaquely().
+    virtual bool contentCoversOpaquely(const QRectF& /*rect*/) { return false; }
 
 private:
     friend class SceneContainer;

@@ -38,8 +38,16 @@ void SceneRenderer::render(QPainter& painter, QSizeF logicalSize, double resolut
     const double scale = validResolution(resolution);
     painter.setTransform(QTransform());
     painter.setOpacity(1.0);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(QRect(QPoint(0, 0), deviceSize(logicalSize, scale)), m_background);
+    // A scene whose first drawing fills the whole view opaquely (the river's water) hides the background:
+    // filling it first would only cost a pass over every pixel. Only where the view is a whole number of
+    // device pixels, so no antialiased edge column is left blending with the previous frame.
+    const QSize device = deviceSize(logicalSize, scale);
+    const bool whole
+        = device.width() == logicalSize.width() * scale && device.height() == logicalSize.height() * scale;
+    if (!whole || !m_stage.coversOpaquely(QRectF(QPointF(0.0, 0.0), logicalSize))) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(QRect(QPoint(0, 0), device), m_background);
+    }
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setRenderHint(QPainter::Antialiasing);
     m_stage.draw(painter, QTransform::fromScale(scale, scale), 1.0);

@@ -25,6 +25,7 @@ SceneGraphics& shadow(SceneContainer& root)
 {
     auto& g = root.add<SceneGraphics>();
     g.ellipse(QPointF(0.0, 34.0), 78.0, 18.0).fill(kShadow);
+    g.setCached(true);
     return g;
 }
 
@@ -55,6 +56,7 @@ void hull(SceneContainer& root)
     g.roundedRect(QRectF(-34.0, -4.0, 68.0, 9.0), 4.0)
         .fill(QColor(0x76, 0x3f, 0x2a))
         .stroke({QColor(0xc7, 0x7b, 0x3a), 2.0});
+    g.setCached(true);
 }
 
 void frontRail(SceneContainer& root)
@@ -70,6 +72,7 @@ void frontRail(SceneContainer& root)
     QColor light = kBoatLight;
     light.setAlphaF(0.9F);
     g.stroke({light, 3.0});
+    g.setCached(true);
 }
 
 } // namespace
@@ -84,6 +87,7 @@ RiverBoatFigure::RiverBoatFigure(SceneContainer& parent)
 {
     frontRail(m_root);
     m_mascot.setHome(kMascotSeat, kMascotScale);
+    m_mascot.setCached(true);
 }
 
 void RiverBoatFigure::update(const RiverBoatPose& pose)

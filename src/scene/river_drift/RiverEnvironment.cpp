@@ -3,8 +3,6 @@
 #include "games/kart_racing/KartConfig.h"
 #include "scene/render/SceneContainer.h"
 #include "scene/render/SceneGraphics.h"
-#include "scene/render/SceneSprite.h"
-#include "scene/render/SceneTexture.h"
 #include "scene/shared/SceneColours.h"
 #include "training/TrainingFormat.h"
 
@@ -44,7 +42,7 @@ QColor mix(const QColor& from, const QColor& to, double f)
 
 RiverEnvironment::RiverEnvironment(SceneContainer& layer, const RiverConfig& config)
     : m_riverWidthRatio(config.riverWidthRatio)
-    , m_water(layer.add<SceneSprite>())
+    , m_water(layer.add<SceneGraphics>())
     , m_background(layer.add<SceneGraphics>())
     , m_banks(layer.add<SceneGraphics>())
     , m_waterLines(layer.add<SceneGraphics>())
@@ -65,22 +63,19 @@ void RiverEnvironment::setVisible(bool visible)
 void RiverEnvironment::render(const RiverViewport& viewport, std::span<const RiverSegment> segments,
     double elapsedMs, double resolution)
 {
-    drawRiver(viewport, segments, resolution);
+    drawRiver(viewport, segments);
     drawWaterLines(viewport, segments, elapsedMs);
     m_decorations.render(viewport, segments, resolution);
 }
 
-void RiverEnvironment::drawRiver(
-    const RiverViewport& v, std::span<const RiverSegment> segments, double resolution)
+void RiverEnvironment::drawRiver(const RiverViewport& v, std::span<const RiverSegment> segments)
 {
     const QSizeF size(v.width, v.height);
-    if (size != m_waterSize || resolution != m_waterResolution) {
+    if (size != m_waterSize) {
         m_waterSize = size;
-        m_waterResolution = resolution;
-        SceneGraphics water;
-        water.rect(QRectF(0.0, 0.0, v.width, v.height))
+        m_water.clear()
+            .rect(QRectF(0.0, 0.0, v.width, v.height))
             .fill(verticalGradient(0.0, v.height, kWaterTop, kWaterBottom));
-        m_water.setTexture(SceneTexture::fromNode(water, water.bounds(), resolution));
     }
 
     std::array<QPointF, kRiverRows + 3> left;
@@ -92,8 +87,8 @@ void RiverEnvironment::drawRiver(
         left[static_cast<std::size_t>(c)] = v.map(centre - half, y);
         right[static_cast<std::size_t>(c)] = v.map(centre + half, y);
     }
-    // The water is one blit of the whole view; the grass covers it outside the banks, which is a third
-    // of the view's area to fill with a gradient instead of the river's two thirds.
+    // The water is one gradient fill of the whole view; the grass covers it outside the banks, which is a
+    // third of the view's area to fill with a gradient instead of the river's two thirds.
     left[kRiverRows + 1] = QPointF(0.0, v.height);
     left[kRiverRows + 2] = QPointF(0.0, 0.0);
     right[kRiverRows + 1] = QPointF(v.width, v.height);

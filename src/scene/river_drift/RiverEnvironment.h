@@ -13,7 +13,6 @@ namespace corvanta {
 
 class SceneContainer;
 class SceneGraphics;
-class SceneSprite;
 
 /// Grass, the winding river with its banks, drifting water lines and the bank decorations: what both
 /// river scenes draw under their objects. The nodes are added to `layer` in drawing order.
@@ -21,7 +20,7 @@ class RiverEnvironment {
 public:
     RiverEnvironment(SceneContainer& layer, const RiverConfig& config);
 
-    /// `resolution` is the device pixels per logical pixel the cached grass is drawn at.
+    /// `resolution` is the device pixels per logical pixel the cached bank decorations are drawn at.
     void render(const RiverViewport& viewport, std::span<const RiverSegment> segments, double elapsedMs,
         double resolution);
     void setVisible(bool visible);
@@ -30,15 +29,16 @@ public:
     [[nodiscard]] std::size_t visibleDecorations() const;
 
 private:
-    void drawRiver(const RiverViewport& viewport, std::span<const RiverSegment> segments, double resolution);
+    void drawRiver(const RiverViewport& viewport, std::span<const RiverSegment> segments);
     void drawWaterLines(
         const RiverViewport& viewport, std::span<const RiverSegment> segments, double elapsedMs);
 
     double m_riverWidthRatio;
-    /// The water's gradient only changes with the screen: drawn once per size and blitted.
-    SceneSprite& m_water;
+    /// The water's gradient only changes with the screen: the rectangle is laid out once per size. A
+    /// vertical gradient over an upright rectangle fills each row with one colour, several times faster
+    /// than blitting a view-sized image.
+    SceneGraphics& m_water;
     QSizeF m_waterSize;
-    double m_waterResolution = 0.0;
     SceneGraphics& m_background;
     SceneGraphics& m_banks;
     SceneGraphics& m_waterLines;

@@ -19,7 +19,6 @@ namespace corvanta {
 
 namespace {
 
-const QColor kCoinBurst(0xf8, 0xd3, 0x4f);
 const QColor kDebug(0xff, 0x4d, 0x6d);
 const QColor kDebugPanel(0x00, 0x1c, 0x2b);
 constexpr double kShakeMs = 380.0;
@@ -57,7 +56,7 @@ RiverScene::RiverScene(SceneContainer& stage, RiverConfig config)
     m_debug.setVisible(false);
     m_particles.resize(static_cast<std::size_t>(countOf(m_config.particlePoolSize)));
     for (Particle& particle : m_particles) {
-        particle.node = &m_effects.add<SceneGraphics>();
+        particle.node = &m_effects.add<SceneSprite>();
         particle.node->setVisible(false);
     }
 }
@@ -187,7 +186,7 @@ void RiverScene::spawnCoinBurst(double x, double y)
 {
     for (int k = 0; k < 6; ++k) {
         const double theta = k / 6.0 * 2.0 * std::numbers::pi;
-        activateParticle(x, y, 0.12 * std::cos(theta), 0.12 * std::sin(theta), 0.45, kCoinBurst);
+        activateParticle(x, y, 0.12 * std::cos(theta), 0.12 * std::sin(theta), 0.45, RiverArt::CoinParticle);
     }
 }
 
@@ -196,18 +195,19 @@ void RiverScene::spawnHitSplash(double x, double y, double elapsedMs)
     m_shakeUntilMs = elapsedMs + kShakeMs;
     for (int k = 0; k < 10; ++k) {
         const double theta = -std::numbers::pi + k / 9.0 * std::numbers::pi;
-        activateParticle(x, y, 0.15 * std::cos(theta), 0.1 * std::sin(theta) - 0.08, 0.55, QColor(Qt::white));
+        activateParticle(
+            x, y, 0.15 * std::cos(theta), 0.1 * std::sin(theta) - 0.08, 0.55, RiverArt::Particle);
     }
 }
 
 void RiverScene::spawnWake(double boatX, double boatY)
 {
-    activateParticle(boatX - 0.018, boatY + 0.045, -0.015, 0.055, 0.55, QColor(Qt::white));
-    activateParticle(boatX + 0.018, boatY + 0.045, 0.015, 0.055, 0.55, QColor(Qt::white));
+    activateParticle(boatX - 0.018, boatY + 0.045, -0.015, 0.055, 0.55, RiverArt::Particle);
+    activateParticle(boatX + 0.018, boatY + 0.045, 0.015, 0.055, 0.55, RiverArt::Particle);
 }
 
 void RiverScene::activateParticle(
-    double x, double y, double velocityX, double velocityY, double duration, QColor colour)
+    double x, double y, double velocityX, double velocityY, double duration, RiverArt art)
 {
     const auto free
         = std::find_if(m_particles.begin(), m_particles.end(), [](const Particle& p) { return !p.active; });
@@ -221,8 +221,7 @@ void RiverScene::activateParticle(
     free->velocityY = velocityY;
     free->age = 0.0;
     free->duration = duration;
-    free->node->clear();
-    free->node->circle(QPointF(0.0, 0.0), 0.5).fill(colour);
+    free->art = art;
 }
 
 void RiverScene::updateParticles(double dtSeconds)
@@ -249,10 +248,14 @@ void RiverScene::drawParticles(const RiverViewport& v)
         if (!particle.active) {
             continue;
         }
+        const double diameter = v.scale * 0.018 * (1.0 + particle.age) * riverObjectFactor(particle.y);
+        const RiverTextures::Level& level = m_textures.pick(
+            particle.art, diameter * RiverTextures::kArtSide / RiverTextures::kParticleDiameter);
+        particle.node->setTexture(level.texture);
+        particle.node->setScale(level.spriteScale);
         particle.node->setVisible(true);
         particle.node->setPosition(v.map(particle.x, particle.y));
         particle.node->setAlpha(std::max(0.0, 1.0 - particle.age / particle.duration));
-        particle.node->setScale(v.scale * 0.018 * (1.0 + particle.age) * riverObjectFactor(particle.y));
     }
 }
 

@@ -8,7 +8,6 @@
 #include "scene/river_drift/RiverViewport.h"
 #include "scene/shared/SpritePool.h"
 
-#include <QColor>
 #include <QSizeF>
 
 #include <vector>
@@ -17,6 +16,7 @@ namespace corvanta {
 
 class SceneContainer;
 class SceneGraphics;
+class SceneSprite;
 class SceneText;
 
 /// The river seen from above, shared by the live game and the dynamic replay: the environment, coins,
@@ -56,8 +56,10 @@ public:
     [[nodiscard]] double boatAlpha() const;
 
 private:
+    /// A disc drawn as a sprite of the particle texture nearest its size: a blit instead of a path.
     struct Particle {
-        SceneGraphics* node = nullptr;
+        SceneSprite* node = nullptr;
+        RiverArt art = RiverArt::Particle;
         bool active = false;
         double x = 0.0;
         double y = 0.0;
@@ -73,7 +75,7 @@ private:
     void drawCountdown(const RiverSceneState& state, const RiverViewport& viewport);
     void drawDebug(const RiverSceneState& state, const RiverViewport& viewport);
     void activateParticle(
-        double x, double y, double velocityX, double velocityY, double duration, QColor colour);
+        double x, double y, double velocityX, double velocityY, double duration, RiverArt art);
 
     RiverConfig m_config;
     SceneContainer& m_stage;

@@ -31,7 +31,12 @@ void drawCoin(SceneGraphics& g)
 
 void drawParticle(SceneGraphics& g)
 {
-    g.circle(QPointF(0.0, 0.0), 7.0).fill(kWhite);
+    g.circle(QPointF(0.0, 0.0), RiverTextures::kParticleDiameter / 2.0).fill(kWhite);
+}
+
+void drawCoinParticle(SceneGraphics& g)
+{
+    g.circle(QPointF(0.0, 0.0), RiverTextures::kParticleDiameter / 2.0).fill(QColor(0xf8, 0xd3, 0x4f));
 }
 
 void drawRock(SceneGraphics& g)
@@ -105,7 +110,7 @@ RiverArt riverObstacleArt(std::string_view obstacleType)
 }
 
 RiverTextures::RiverTextures()
-    : m_ladder({drawCoin, drawParticle, drawRock, drawStump, drawCrate, drawWeed}, kArtSide)
+    : m_ladder({drawCoin, drawParticle, drawRock, drawStump, drawCrate, drawWeed, drawCoinParticle}, kArtSide)
 {
 }
 

@@ -7,15 +7,17 @@
 namespace corvanta {
 
 /// What a sprite of the river scene shows.
-enum class RiverArt { Coin, Particle, Rock, Stump, Crate, Weed };
+enum class RiverArt { Coin, Particle, Rock, Stump, Crate, Weed, CoinParticle };
 
 /// The art of an obstacle type; types without their own art use the rock.
 RiverArt riverObstacleArt(std::string_view obstacleType);
 
 /// The river scene's textures at a ladder of sizes; every art is laid out in a box of kArtSide units.
+/// The particles (white, and gold for a coin burst) are discs kParticleDiameter units across.
 class RiverTextures {
 public:
     static constexpr double kArtSide = 40.0;
+    static constexpr double kParticleDiameter = 14.0;
     using Level = TextureLadder::Level;
 
     RiverTextures();

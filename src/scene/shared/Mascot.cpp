@@ -26,7 +26,7 @@ double finiteOrZero(double value)
     return std::isfinite(value) ? value : 0.0;
 }
 
-SceneContainer& addBody(SceneContainer& root)
+SceneGraphics& addBody(SceneContainer& root)
 {
     auto& body = root.add<SceneGraphics>();
     // Hemisphere: flat side up, resting on the base.
@@ -52,7 +52,7 @@ SceneContainer& addBody(SceneContainer& root)
         .fill(verticalGradient(kShellTop, stemTop, QColor(Qt::white), QColor(0xdc, 0xe9, 0xef)));
     body.ellipse(QPointF(-20.0, kShellTop + 6.0), 7.5, 3.5).fill(QColor(0x17, 0x24, 0x2d));
     body.ellipse(QPointF(20.0, kShellTop + 6.0), 7.5, 3.5).fill(QColor(0x17, 0x24, 0x2d));
-    return root;
+    return body;
 }
 
 const QColor kFaceColour(0x23, 0x3a, 0x4a);
@@ -67,7 +67,8 @@ void smile(SceneGraphics& face)
 } // namespace
 
 Mascot::Mascot(SceneContainer& parent)
-    : m_root(addBody(parent.add<SceneContainer>()))
+    : m_root(parent.add<SceneContainer>())
+    , m_body(addBody(m_root))
     , m_openFace(m_root.add<SceneGraphics>())
     , m_closedFace(m_root.add<SceneGraphics>())
 {
@@ -111,6 +112,12 @@ void Mascot::animate(double t, const MascotPose& pose)
     }
     m_root.setPosition(0.0, height);
     m_root.setScale(m_homeScale * (pose.celebrating ? 1.04 : 1.0));
+}
+
+void Mascot::setCached(bool cached)
+{
+    for (SceneNode* node : {&m_body, &m_openFace, &m_closedFace})
+        static_cast<SceneGraphics*>(node)->setCached(cached);
 }
 
 bool Mascot::showsClosedFace() const

@@ -29,9 +29,12 @@ public:
     void animate(double t, const MascotPose& pose);
 
     [[nodiscard]] bool showsClosedFace() const;
+    /// Draws the body and the faces from images of them (SceneGraphics::setCached).
+    void setCached(bool cached);
 
 private:
     SceneContainer& m_root;
+    SceneNode& m_body;
     SceneNode& m_openFace;
     SceneNode& m_closedFace;
     double m_homeHeight = -4.0;

@@ -35,9 +35,14 @@ public:
 /// kStorageKey in the key-value store of the data directory. It keeps every report; nothing uploads
 /// them yet, so flush() delivers none.
 ///
-/// The stored value is the whole list, written back for each submission; that grows with every session,
-/// so submissions run on a worker thread of its own, one after another, never interleaved, and append
-/// the new payload's text to the list's text instead of parsing and serialising every earlier report.
+/// The stored value is the whole list, and it grows with every session ever trained. Submissions run on
+/// a worker thread of its own, one after another, never interleaved; a report is acknowledged once it is
+/// committed. The list is followed by spaces (JSON whitespace: the value reads as the same list), into
+/// which a submission writes the new payload's text and the closing bracket: the value keeps its length,
+/// so SQLite rewrites only the pages that change, and nothing earlier in the list is read, parsed or
+/// serialised again. When the spaces run out, the list is written whole with room for about an eighth
+/// more. A value written by another connection in between (the store's version moved on) is read again
+/// first.
 class ReportQueue : public ReportTransport {
 public:
     static constexpr const char* kStorageKey = "corvanta.training.report.queue.v1";

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QLoggingCategory>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -10,6 +11,8 @@
 
 #include <atomic>
 #include <initializer_list>
+#include <limits>
+#include <sqlite3.h>
 
 namespace corvanta {
 
@@ -263,6 +266,68 @@ void KeyValueStore::set(const QString& key, const QString& value)
 void KeyValueStore::remove(const QString& key)
 {
     put(key, std::nullopt);
+}
+
+std::optional<qint64> KeyValueStore::version()
+{
+    writePending();
+    if (m_access != Access::ReadWrite || !m_pending.empty())
+        return std::nullopt;
+    QSqlQuery query(m_database);
+    if (const std::optional<QSqlError> error = run(query, QStringLiteral("PRAGMA data_version"))) {
+        qCWarning(lcStorage) << "[storage] cannot read the version of" << m_filePath << error->text();
+        return std::nullopt;
+    }
+    if (!query.next())
+        return std::nullopt;
+    return query.value(0).toLongLong();
+}
+
+bool KeyValueStore::overwrite(const QString& key, qint64 offset, const QByteArray& bytes, qint64 expected)
+{
+    writePending();
+    if (m_access != Access::ReadWrite || !m_pending.empty() || offset < 0)
+        return false;
+    const QVariant handle = m_database.driver()->handle();
+    sqlite3* connection = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+        ? *static_cast<sqlite3* const*>(handle.constData())
+        : nullptr;
+    if (connection == nullptr || !m_database.transaction()) {
+        qCWarning(lcStorage) << "[storage] overwrite" << key << m_database.lastError().text();
+        return false;
+    }
+    // The version is read inside the transaction: a commit of another connection after it makes the
+    // write fail (SQLite refuses to write from an outdated snapshot) instead of splicing into a value this
+    // instance no longer knows.
+    bool written = false;
+    {
+        QSqlQuery query(m_database);
+        if (!run(query, QStringLiteral("PRAGMA data_version")) && query.next()
+            && query.value(0).toLongLong() == expected
+            && !run(query, QStringLiteral("SELECT rowid FROM kv WHERE key = ?"), {key}) && query.next()
+            && offset + bytes.size() <= std::numeric_limits<int>::max()) {
+            const qint64 row = query.value(0).toLongLong();
+            query.finish();
+            // Incremental blob I/O writes the bytes into the pages that hold them; nothing else of the
+            // value is read or written. It works on a text column as on a blob and cannot change its size.
+            sqlite3_blob* blob = nullptr;
+            if (sqlite3_blob_open(connection, "main", "kv", "value", row, 1, &blob) == SQLITE_OK) {
+                written = offset + bytes.size() <= sqlite3_blob_bytes(blob)
+                    && sqlite3_blob_write(
+                           blob, bytes.constData(), static_cast<int>(bytes.size()), static_cast<int>(offset))
+                        == SQLITE_OK;
+            }
+            if (!written && blob == nullptr)
+                qCWarning(lcStorage) << "[storage] overwrite" << key << sqlite3_errmsg(connection);
+            sqlite3_blob_close(blob);
+        }
+    }
+    if (written && m_database.commit())
+        return true;
+    if (written)
+        qCWarning(lcStorage) << "[storage] overwrite" << key << m_database.lastError().text();
+    m_database.rollback();
+    return false;
 }
 
 } // namespace corvanta

@@ -41,6 +41,17 @@ public:
     void set(const QString& key, const QString& value);
     void remove(const QString& key);
 
+    /// A number that stays the same while no other connection (another instance, another process)
+    /// commits to the file; this instance's own writes leave it as it is. nullopt while the file is not
+    /// open for writing or a change of this instance waits to be written.
+    std::optional<qint64> version();
+    /// Writes `bytes` over the stored text of `key` from byte `offset` (of its UTF-8 form) on, keeping the
+    /// value's length, in one transaction that commits only while version() is still `expected`. SQLite
+    /// then rewrites only the pages whose bytes change, where set() rewrites every page of a long value.
+    /// False, with nothing changed, when the key has no value that long, the version moved on, or the
+    /// file cannot be written now; the caller then knows nothing new about the stored value.
+    bool overwrite(const QString& key, qint64 offset, const QByteArray& bytes, qint64 expected);
+
     QString filePath() const { return m_filePath; }
 
 private:

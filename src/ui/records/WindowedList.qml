@@ -1,8 +1,13 @@
 import QtQuick
 
 // A list that scrolls with the page around it and builds only the rows on screen, however many rows
-// its model has: it is as tall as all its rows, and inside it a list view no taller than the page's
-// scroll area follows the part of it that is in view.
+// its model has: it is as tall as all its rows, and inside it a list view as tall as the page's scroll
+// area follows the part of it that is in view.
+//
+// The list view keeps its size and is moved by a transform rather than by its position: a list view
+// whose geometry changes while the page scrolls (its height passing through the intermediate values of
+// the bindings, its position on every step) throws its rows away instead of handing them to the rows
+// that scroll in, and builds a screenful of rows anew on every frame.
 Item {
     id: root
 
@@ -22,11 +27,13 @@ Item {
         void root.width;
         return root.mapToItem(root.scroller.contentItem, 0, 0).y;
     }
-    readonly property real visibleTop: root.scroller
-        ? Math.max(0, Math.min(root.height, root.scroller.contentY - root.offsetInPage)) : 0
-    readonly property real visibleBottom: root.scroller
-        ? Math.max(0, Math.min(root.height, root.scroller.contentY + root.scroller.height - root.offsetInPage))
+    // The list view's height: the scroll area's, or the whole list when that is shorter.
+    readonly property real windowHeight: root.scroller ? Math.min(root.height, root.scroller.height)
         : root.height
+    // Where in this item the list view shows: at the top of the part in view, and never past the end.
+    readonly property real windowTop: root.scroller
+        ? Math.max(0, Math.min(root.height - root.windowHeight, root.scroller.contentY - root.offsetInPage))
+        : 0
 
     implicitHeight: list.contentHeight
 
@@ -41,15 +48,19 @@ Item {
     ListView {
         id: list
         width: root.width
-        y: root.visibleTop
-        height: Math.max(1, root.visibleBottom - root.visibleTop)
+        height: Math.max(1, root.windowHeight)
+        transform: Translate { y: root.windowTop }
         interactive: false
         boundsBehavior: Flickable.StopAtBounds
+        // Rows scrolled out of view are kept and handed the next rows' values instead of being destroyed
+        // and built anew: scrolling a screenful then rebinds a few texts instead of creating a dozen rows
+        // of labels and buttons.
+        reuseItems: true
         // Set again when rows arrive or change size, since the view moves itself back to the start then.
         contentY: {
             void list.count;
             void list.contentHeight;
-            return list.originY + root.visibleTop;
+            return list.originY + root.windowTop;
         }
     }
 }

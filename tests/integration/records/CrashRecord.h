@@ -23,4 +23,15 @@ inline nlohmann::ordered_json crashRecord(const std::string& id, int n)
         {"device", nullptr}};
 }
 
+/// The report the queue crash helper submits for sequence number `n`: a few hundred bytes to a few
+/// kilobytes, so the room after the stored list runs out every few reports and the list is rewritten.
+inline nlohmann::ordered_json crashReport(int n)
+{
+    nlohmann::ordered_json statistics = nlohmann::ordered_json::array();
+    for (int i = 0; i < 10 + (n % 11) * 20; ++i)
+        statistics.push_back(i * 0.5 + n);
+    return {{"recordId", "report-" + std::to_string(n)}, {"sequence", n}, {"gameName", "四方挥腕挑战"},
+        {"statistics", statistics}};
+}
+
 } // namespace corvanta::testing

@@ -109,6 +109,58 @@ TEST_F(ReportServiceTest, NoReportIsLostWhenReportsFollowEachOtherOrTheStoredQue
     EXPECT_EQ(stored.back()["recordId"], "after");
 }
 
+TEST_F(ReportServiceTest, ReportsAreWrittenIntoTheRoomAfterTheListWhichKeepsItsLength)
+{
+    storeQueueText(QStringLiteral(R"([{"recordId":"1"}])"));
+    ReportQueue queue(m_dir.path());
+    const auto storedText = [this] {
+        return KeyValueStore(m_dir.path()).get(QString::fromLatin1(ReportQueue::kStorageKey)).value();
+    };
+    const auto listPart
+        = [](const QString& text) { return text.left(text.lastIndexOf(QLatin1Char(']')) + 1); };
+
+    // The first report rewrites the list and leaves room after it; the next ones fill that room.
+    testing::awaitTask(queue.submit({{"recordId", "2"}}));
+    const QString first = storedText();
+    EXPECT_EQ(listPart(first), QStringLiteral(R"([{"recordId":"1"},{"recordId":"2"}])"));
+    EXPECT_GE(first.size() - listPart(first).size(), 16 * 1024);
+    EXPECT_TRUE(first.mid(listPart(first).size()).trimmed().isEmpty());
+    testing::awaitTask(queue.submit({{"recordId", "3"}}));
+    const QString second = storedText();
+    EXPECT_EQ(second.size(), first.size());
+    EXPECT_EQ(listPart(second), QStringLiteral(R"([{"recordId":"1"},{"recordId":"2"},{"recordId":"3"}])"));
+    EXPECT_EQ(storedQueue(m_dir.path()).size(), 3U);
+
+    // Reports bigger than the room left: the list is written whole again, with new room.
+    const std::string big(12 * 1024, 'x');
+    for (int i = 0; i < 3; ++i)
+        testing::awaitTask(queue.submit({{"recordId", "big"}, {"note", big}}));
+    const QString third = storedText();
+    EXPECT_GT(third.size(), first.size());
+    const Json stored = storedQueue(m_dir.path());
+    ASSERT_EQ(stored.size(), 6U);
+    EXPECT_EQ(stored[2]["recordId"], "3");
+    EXPECT_EQ(stored[5]["note"], big);
+    EXPECT_EQ(listPart(third).toStdString(), writeReportQueue(stored));
+}
+
+TEST_F(ReportServiceTest, TwoQueuesOverOneDirectoryTakingTurnsLoseNoReport)
+{
+    ReportQueue first(m_dir.path());
+    ReportQueue second(m_dir.path());
+    for (int i = 0; i < 12; ++i) {
+        ReportQueue& queue = i % 3 == 0 ? second : first;
+        const auto answer = testing::awaitTask(queue.submit({{"recordId", std::to_string(i)}}));
+        EXPECT_EQ(answer.queueLength, i + 1);
+    }
+    const Json stored = storedQueue(m_dir.path());
+    ASSERT_EQ(stored.size(), 12U);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(stored[static_cast<std::size_t>(i)]["recordId"], std::to_string(i));
+    EXPECT_EQ(testing::awaitTask(first.pendingCount()), 12);
+    EXPECT_EQ(testing::awaitTask(second.pendingCount()), 12);
+}
+
 class FailingTransport : public ReportTransport {
 public:
     QString kind() const override { return QStringLiteral("failing"); }

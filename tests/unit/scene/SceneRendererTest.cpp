@@ -4,11 +4,13 @@
 #include "scene/render/SceneSprite.h"
 #include "scene/render/SceneText.h"
 #include "scene/render/SceneTexture.h"
+#include "scene/shared/SceneColours.h"
 
 #include <QLinearGradient>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
 
 namespace corvanta {
@@ -238,6 +240,119 @@ protected:
 private:
     int& m_destroyed;
 };
+
+/// The mean difference per channel between two images of one size, over the pixels either one covers.
+double meanDifference(const QImage& a, const QImage& b, const QColor& background)
+{
+    long long difference = 0;
+    long long covered = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            if (p == background && q == background)
+                continue;
+            ++covered;
+            difference += std::abs(p.red() - q.red()) + std::abs(p.green() - q.green())
+                + std::abs(p.blue() - q.blue());
+        }
+    }
+    return covered == 0 ? 0.0 : static_cast<double>(difference) / static_cast<double>(covered) / 3.0;
+}
+
+TEST(SceneRendererTest, CachedGraphicsLookLikeTheirShapesWhereverTheyAreShown)
+{
+    const auto figure = [](SceneContainer& stage, bool cached) -> SceneGraphics& {
+        auto& g = stage.add<SceneGraphics>();
+        QLinearGradient gradient(0.0, -20.0, 0.0, 20.0);
+        gradient.setColorAt(0.0, QColor(0xff, 0xd2, 0x76));
+        gradient.setColorAt(1.0, QColor(0xc9, 0x6b, 0x25));
+        g.ellipse(QPointF(0.0, 0.0), 30.0, 18.0).fill(gradient);
+        g.moveTo(QPointF(-20.0, -4.0)).quadTo(QPointF(0.0, -16.0), QPointF(20.0, -4.0));
+        g.stroke({QColor(Qt::white), 3.0});
+        g.setCached(cached);
+        return g;
+    };
+    SceneRenderer shapes(kBackground);
+    SceneRenderer cached(kBackground);
+    auto& drawn = figure(shapes.stage(), false);
+    auto& imaged = figure(cached.stage(), true);
+    // Upright, turned, at other scales (the image is drawn again) and stretched.
+    const struct {
+        double rotation;
+        double scaleX;
+        double scaleY;
+    } placements[]
+        = {{0.0, 1.0, 1.0}, {0.3, 1.0, 1.0}, {-0.05, 1.45, 1.45}, {0.02, 1.47, 1.47}, {0.0, 1.2, 0.9}};
+    for (const auto& placement : placements) {
+        for (SceneGraphics* g : {&drawn, &imaged}) {
+            g->setPosition(60.3, 40.6);
+            g->setRotation(placement.rotation);
+            g->setScale(placement.scaleX, placement.scaleY);
+        }
+        const QImage expected = shapes.renderImage(QSizeF(120, 80), 2.0);
+        const QImage actual = cached.renderImage(QSizeF(120, 80), 2.0);
+        // Resampling softens the edges a little; a shape out of place, size or colour differs by far more.
+        EXPECT_LT(meanDifference(expected, actual, kBackground), 6.0)
+            << placement.rotation << " " << placement.scaleX << " " << placement.scaleY;
+    }
+
+    // Changed shapes are drawn anew.
+    imaged.clear().rect(QRectF(-10.0, -10.0, 20.0, 20.0)).fill(QColor(Qt::red));
+    imaged.setRotation(0.0);
+    imaged.setScale(1.0);
+    EXPECT_EQ(pixel(cached.renderImage(QSizeF(120, 80), 2.0), 120, 80), QColor(Qt::red));
+}
+
+TEST(SceneRendererTest, TranslucentCachedGraphicsOfSeveralShapesStillShowTheirOverlaps)
+{
+    SceneRenderer renderer(Qt::black);
+    auto& g = renderer.stage().add<SceneGraphics>();
+    g.rect(QRectF(0, 0, 20, 20)).fill(QColor(Qt::red));
+    g.rect(QRectF(10, 0, 20, 20)).fill(QColor(Qt::blue));
+    g.setCached(true);
+    g.setAlpha(0.5);
+    const QImage image = renderer.renderImage(QSizeF(40, 20), 1.0);
+    // Each shape at half alpha: the blue over the red lets the red show through.
+    EXPECT_GT(pixel(image, 15, 10).red(), 40);
+    EXPECT_GT(pixel(image, 15, 10).blue(), 100);
+}
+
+TEST(SceneRendererTest, AnOpaqueFirstDrawingOverTheWholeViewTakesThePlaceOfTheBackground)
+{
+    SceneRenderer renderer(kBackground);
+    auto& layer = renderer.stage().add<SceneContainer>();
+    auto& cover = layer.add<SceneGraphics>();
+    cover.rect(QRectF(0, 0, 40, 20)).fill(verticalGradient(0.0, 20.0, Qt::blue, Qt::darkBlue));
+    addSquare(renderer.stage(), QRectF(0, 0, 10, 10), Qt::red);
+    const QRectF view(0, 0, 40, 20);
+    EXPECT_TRUE(renderer.stage().coversOpaquely(view));
+
+    // Leaving the background out changes nothing that shows.
+    QImage image(80, 40, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    renderer.renderInto(image, QSizeF(40, 20), 2.0);
+    EXPECT_EQ(pixel(image, 79, 39), renderer.renderImage(QSizeF(40, 20), 2.0).pixelColor(79, 39));
+    EXPECT_EQ(pixel(image, 5, 5), QColor(Qt::red));
+    EXPECT_NE(pixel(image, 79, 39), QColor(Qt::green));
+
+    // Anything less than an opaque, untransformed rectangle over the whole view keeps the background.
+    EXPECT_FALSE(renderer.stage().coversOpaquely(QRectF(0, 0, 41, 20)));
+    cover.setAlpha(0.99);
+    EXPECT_FALSE(renderer.stage().coversOpaquely(view));
+    cover.setAlpha(1.0);
+    layer.setPosition(0.5, 0.0);
+    EXPECT_FALSE(renderer.stage().coversOpaquely(view));
+    layer.setPosition(0.0, 0.0);
+    cover.clear().rect(QRectF(0, 0, 40, 20)).fill(QColor(0, 0, 255, 200));
+    EXPECT_FALSE(renderer.stage().coversOpaquely(view));
+    cover.clear().ellipse(QPointF(20, 10), 40, 40).fill(QColor(Qt::blue));
+    EXPECT_FALSE(renderer.stage().coversOpaquely(view)) << "only a rectangle is known to cover";
+    cover.clear().rect(QRectF(0, 0, 40, 20)).fill(QColor(Qt::blue)).stroke({QColor(Qt::white), 2.0});
+    EXPECT_TRUE(renderer.stage().coversOpaquely(view)) << "its outline comes after the fill";
+    cover.setVisible(false);
+    EXPECT_FALSE(renderer.stage().coversOpaquely(view));
+}
 
 TEST(SceneRendererTest, DestroyingAContainerReleasesItsWholeSubtree)
 {

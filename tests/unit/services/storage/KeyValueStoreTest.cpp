@@ -157,6 +157,53 @@ TEST_F(KeyValueStoreTest, WriteLockOfAnotherProcessNeitherLosesNorBlocksValues)
     EXPECT_EQ(fresh.get("kept"), std::nullopt);
 }
 
+TEST_F(KeyValueStoreTest, OverwritesBytesInPlaceOnlyWhileNoOtherConnectionHasWritten)
+{
+    KeyValueStore store(m_dir.path());
+    KeyValueStore other(m_dir.path());
+    // Long enough to span many overflow pages, with text of more than one byte a character before the
+    // written place.
+    const QString start = QStringLiteral("训练") + QString(20000, QLatin1Char('a'));
+    store.set("k", start + QStringLiteral("]    "));
+    const auto version = store.version();
+    ASSERT_TRUE(version.has_value());
+    const qint64 bracket = start.toUtf8().size();
+
+    EXPECT_TRUE(store.overwrite("k", bracket, QByteArray(",b]"), *version));
+    EXPECT_EQ(other.get("k"), start + QStringLiteral(",b]  "));
+    EXPECT_EQ(store.version(), version) << "its own writes leave the version as it is";
+    // Past the end of the value, or of a key without a value: nothing is written.
+    EXPECT_FALSE(store.overwrite("k", bracket + 2, QByteArray("]    "), *version));
+    EXPECT_FALSE(store.overwrite("missing", 0, QByteArray("x"), *version));
+    EXPECT_EQ(store.get("k"), start + QStringLiteral(",b]  "));
+
+    // Another connection's commit, of any key, moves the version on and the overwrite is refused.
+    other.set("unrelated", "x");
+    EXPECT_NE(store.version(), version);
+    EXPECT_FALSE(store.overwrite("k", bracket + 2, QByteArray(",c]"), *version));
+    EXPECT_EQ(other.get("k"), start + QStringLiteral(",b]  "));
+    EXPECT_TRUE(store.overwrite("k", bracket + 2, QByteArray(",c]"), *store.version()));
+    EXPECT_EQ(other.get("k"), start + QStringLiteral(",b,c]"));
+}
+
+TEST_F(KeyValueStoreTest, OverwriteIsRefusedWhileAnotherProcessHoldsTheWriteLock)
+{
+    const QString file = QDir(m_dir.path()).filePath("local-storage.sqlite");
+    KeyValueStore store(m_dir.path());
+    store.set("k", "[1]  ");
+    const auto version = store.version();
+    ASSERT_TRUE(version.has_value());
+    {
+        RawConnection other(file);
+        other.exec("BEGIN IMMEDIATE");
+        EXPECT_FALSE(store.overwrite("k", 2, QByteArray(",2]"), *version));
+        other.exec("ROLLBACK");
+    }
+    EXPECT_EQ(store.get("k"), QString("[1]  "));
+    EXPECT_TRUE(store.overwrite("k", 2, QByteArray(",2]"), *version));
+    EXPECT_EQ(store.get("k"), QString("[1,2]"));
+}
+
 TEST_F(KeyValueStoreTest, AnotherProgramsDatabaseIsLeftUntouched)
 {
     const QString file = QDir(m_dir.path()).filePath("local-storage.sqlite");
