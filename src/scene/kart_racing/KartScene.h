@@ -5,6 +5,7 @@
 #include "games/kart_racing/KartSceneState.h"
 #include "scene/kart_racing/KartFigure.h"
 #include "scene/kart_racing/KartTextures.h"
+#include "scene/shared/ParticleMotion.h"
 #include "scene/shared/SpritePool.h"
 
 #include <QColor>
@@ -54,15 +55,8 @@ public:
     [[nodiscard]] const Mascot& mascot() const { return m_kart.mascot(); }
 
 private:
-    struct Particle {
+    struct Particle : ParticleMotion {
         SceneGraphics* node = nullptr;
-        bool active = false;
-        double x = 0.0;
-        double y = 0.0;
-        double velocityX = 0.0;
-        double velocityY = 0.0;
-        double age = 0.0;
-        double duration = 0.0;
     };
 
     void drawEnvironment(const KartProjection& projection, double kartDistance);

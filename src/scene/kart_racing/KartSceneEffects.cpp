@@ -144,19 +144,9 @@ void KartScene::activateBurst(int count, QColor colour, double x, double y)
 
 void KartScene::updateParticles(double dtSeconds)
 {
-    const double dt = std::isfinite(dtSeconds) ? std::max(0.0, dtSeconds) : 0.0;
     for (Particle& particle : m_particles) {
-        if (!particle.active) {
-            continue;
-        }
-        particle.age += dt;
-        particle.x += particle.velocityX * dt;
-        particle.y += particle.velocityY * dt;
-        particle.velocityY += 38.0 * dt;
-        if (particle.age >= particle.duration) {
-            particle.active = false;
+        if (particle.advance(dtSeconds, 38.0))
             particle.node->setVisible(false);
-        }
     }
 }
 

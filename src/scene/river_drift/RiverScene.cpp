@@ -226,19 +226,9 @@ void RiverScene::activateParticle(
 
 void RiverScene::updateParticles(double dtSeconds)
 {
-    const double dt = std::isfinite(dtSeconds) ? std::max(0.0, dtSeconds) : 0.0;
     for (Particle& particle : m_particles) {
-        if (!particle.active) {
-            continue;
-        }
-        particle.age += dt;
-        particle.x += particle.velocityX * dt;
-        particle.y += particle.velocityY * dt;
-        particle.velocityY += kParticleGravity * dt;
-        if (particle.age >= particle.duration) {
-            particle.active = false;
+        if (particle.advance(dtSeconds, kParticleGravity))
             particle.node->setVisible(false);
-        }
     }
 }
 

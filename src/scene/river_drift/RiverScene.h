@@ -6,6 +6,7 @@
 #include "scene/river_drift/RiverEnvironment.h"
 #include "scene/river_drift/RiverTextures.h"
 #include "scene/river_drift/RiverViewport.h"
+#include "scene/shared/ParticleMotion.h"
 #include "scene/shared/SpritePool.h"
 
 #include <QSizeF>
@@ -57,16 +58,9 @@ public:
 
 private:
     /// A disc drawn as a sprite of the particle texture nearest its size: a blit instead of a path.
-    struct Particle {
+    struct Particle : ParticleMotion {
         SceneSprite* node = nullptr;
         RiverArt art = RiverArt::Particle;
-        bool active = false;
-        double x = 0.0;
-        double y = 0.0;
-        double velocityX = 0.0;
-        double velocityY = 0.0;
-        double age = 0.0;
-        double duration = 0.0;
     };
 
     void drawEntities(const RiverSceneState& state, const RiverViewport& viewport);
