@@ -1,6 +1,7 @@
 // Saves training records in a loop into the data directory given as first argument and prints each id
 // once its save has completed. The crash test kills it at random moments.
 
+#include "CrashHelperMain.h"
 #include "CrashRecord.h"
 #include "records/TrainingRecordStore.h"
 
@@ -31,13 +32,6 @@ QCoro::Task<> saveForever(corvanta::TrainingRecordStore& store, int firstSequenc
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    const auto arguments = QCoreApplication::arguments();
-    if (arguments.size() < 3) {
-        std::fprintf(stderr, "usage: record_store_crash_helper DATA_DIR FIRST_SEQUENCE\n");
-        return 2;
-    }
-    corvanta::TrainingRecordStore store(arguments.at(1));
-    QCoro::connect(saveForever(store, arguments.at(2).toInt()), &app, [] {});
-    return QCoreApplication::exec();
+    return corvanta::testing::runCrashHelper<corvanta::TrainingRecordStore>(
+        argc, argv, "record_store_crash_helper", saveForever);
 }

@@ -1,11 +1,10 @@
 #include "AwaitTask.h"
 #include "CrashRecord.h"
+#include "SqliteIntegrity.h"
 #include "records/TrainingRecordStore.h"
 
 #include <QCoroTask>
 #include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -16,22 +15,6 @@
 
 namespace corvanta {
 namespace {
-
-QString integrityCheck(const QString& file)
-{
-    QString verdict;
-    {
-        auto database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("crash-check"));
-        database.setDatabaseName(file);
-        if (database.open()) {
-            QSqlQuery query(database);
-            if (query.exec(QStringLiteral("PRAGMA integrity_check")) && query.next())
-                verdict = query.value(0).toString();
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("crash-check"));
-    return verdict;
-}
 
 TEST(RecordStoreCrashTest, EveryAcknowledgedSaveSurvivesSigkill)
 {
@@ -69,7 +52,7 @@ TEST(RecordStoreCrashTest, EveryAcknowledgedSaveSurvivesSigkill)
     }
 
     TrainingRecordStore store(dir.path());
-    EXPECT_EQ(integrityCheck(store.filePath()), QStringLiteral("ok"));
+    EXPECT_EQ(testing::sqliteIntegrityCheck(store.filePath()), QStringLiteral("ok"));
     EXPECT_GE(acknowledged.size(), static_cast<std::size_t>(kKills));
     const auto records = testing::awaitTask(store.getAll());
     std::map<std::string, nlohmann::ordered_json> byId;

@@ -1,6 +1,7 @@
 // Queues reports in a loop into the data directory given as first argument and prints each one's
 // sequence number once its submission has been acknowledged. The crash test kills it at random moments.
 
+#include "CrashHelperMain.h"
 #include "CrashRecord.h"
 #include "records/ReportQueue.h"
 
@@ -34,13 +35,6 @@ QCoro::Task<> queueForever(corvanta::ReportQueue& queue, int firstSequence)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    const auto arguments = QCoreApplication::arguments();
-    if (arguments.size() < 3) {
-        std::fprintf(stderr, "usage: report_queue_crash_helper DATA_DIR FIRST_SEQUENCE\n");
-        return 2;
-    }
-    corvanta::ReportQueue queue(arguments.at(1));
-    QCoro::connect(queueForever(queue, arguments.at(2).toInt()), &app, [] {});
-    return QCoreApplication::exec();
+    return corvanta::testing::runCrashHelper<corvanta::ReportQueue>(
+        argc, argv, "report_queue_crash_helper", queueForever);
 }

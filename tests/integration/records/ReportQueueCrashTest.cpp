@@ -1,11 +1,10 @@
 #include "CrashRecord.h"
+#include "SqliteIntegrity.h"
 #include "records/ReportQueue.h"
 #include "storage/KeyValueStore.h"
 
 #include <QDir>
 #include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -16,22 +15,6 @@
 
 namespace corvanta {
 namespace {
-
-QString integrityCheck(const QString& file)
-{
-    QString verdict;
-    {
-        auto database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("queue-check"));
-        database.setDatabaseName(file);
-        if (database.open()) {
-            QSqlQuery query(database);
-            if (query.exec(QStringLiteral("PRAGMA integrity_check")) && query.next())
-                verdict = query.value(0).toString();
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("queue-check"));
-    return verdict;
-}
 
 // Reports are written into the room after the stored list, and the list is rewritten whole when the room
 // runs out: a kill at any moment of either leaves every acknowledged report in a list that still reads.
@@ -69,7 +52,8 @@ TEST(ReportQueueCrashTest, EveryAcknowledgedReportSurvivesSigkill)
         }
     }
 
-    EXPECT_EQ(integrityCheck(QDir(dir.path()).filePath(QString::fromLatin1(KeyValueStore::kFileName))),
+    EXPECT_EQ(testing::sqliteIntegrityCheck(
+                  QDir(dir.path()).filePath(QString::fromLatin1(KeyValueStore::kFileName))),
         QStringLiteral("ok"));
     EXPECT_GE(acknowledged.size(), static_cast<std::size_t>(kKills));
     const auto text = KeyValueStore(dir.path()).get(QString::fromLatin1(ReportQueue::kStorageKey));
