@@ -5,7 +5,6 @@
 #include "records/RecordDatabase.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
