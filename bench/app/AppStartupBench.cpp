@@ -12,15 +12,18 @@
 
 namespace {
 
-/// What one cold start reported: its first frame on screen, measured from the moment the system started
-/// the process, its resident memory then, and the whole run to the written screenshot.
+/// What one cold start reported: its first frame on screen, measured from the moment the process was
+/// started until the line reporting that frame arrived here, its resident memory then, and the whole run
+/// to the written screenshot.
 struct Startup {
     double firstFrameMs = 0.0;
     double residentMib = 0.0;
     double wallSeconds = 0.0;
 };
 
-/// Runs `corvanta --demo --screenshot` (or the bare window) offscreen once.
+/// Runs `corvanta --demo --screenshot` (or the bare window) offscreen once. The first frame is timed here
+/// rather than taken from the process's own report, which counts from a start time the system keeps in
+/// 10 ms ticks: against a bare window's 40 ms that rounding alone would move the ratio by a quarter.
 std::optional<Startup> startOnce(bool application)
 {
     static const QRegularExpression report(
@@ -31,6 +34,7 @@ std::optional<Startup> startOnce(bool application)
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("corvanta.app.info=true"));
     process.setProcessEnvironment(environment);
+    process.setReadChannel(QProcess::StandardError);
     const QString screenshot = dataDir.filePath(QStringLiteral("first.png"));
     const auto started = std::chrono::steady_clock::now();
     if (application) {
@@ -40,12 +44,19 @@ std::optional<Startup> startOnce(bool application)
     } else {
         process.start(QStringLiteral(CORVANTA_BARE_WINDOW_BINARY), {screenshot});
     }
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+    QByteArray output;
+    std::optional<std::chrono::steady_clock::time_point> firstFrame;
+    while (!firstFrame && process.waitForReadyRead(30000)) {
+        output += process.readAllStandardError();
+        if (report.match(QString::fromUtf8(output)).hasMatch())
+            firstFrame = std::chrono::steady_clock::now();
+    }
+    if (!process.waitForFinished(30000) || process.exitCode() != 0 || !firstFrame)
         return std::nullopt;
-    const auto match = report.match(QString::fromUtf8(process.readAllStandardError()));
-    if (!match.hasMatch())
-        return std::nullopt;
-    return Startup {match.captured(1).toDouble(), match.captured(2).toDouble(),
+    output += process.readAllStandardError();
+    const auto match = report.match(QString::fromUtf8(output));
+    return Startup {std::chrono::duration<double, std::milli>(*firstFrame - started).count(),
+        match.captured(2).toDouble(),
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count()};
 }
 

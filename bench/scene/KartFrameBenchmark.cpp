@@ -78,6 +78,7 @@ void kartSceneFullTrack(benchmark::State& state)
     }
 }
 BENCHMARK(kartSceneFullTrack)
+    ->MeasureProcessCPUTime()
     ->Arg(1)
     ->Arg(2)
     ->Unit(benchmark::kMillisecond)
@@ -90,14 +91,14 @@ void kartLiveFrame(benchmark::State& state)
 {
     runGuidedLiveFrames<KartRacingGame, KartConfig, KartGameScene>(state, "kart-racing");
 }
-BENCHMARK(kartLiveFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(kartLiveFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 /// The same frame racing the stored session's translucent kart.
 void kartLiveFrameWithGhost(benchmark::State& state)
 {
     runGuidedLiveFrames<KartRacingGame, KartConfig, KartGameScene>(state, "kart-racing", true);
 }
-BENCHMARK(kartLiveFrameWithGhost)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(kartLiveFrameWithGhost)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 /// The live race in an offscreen 1440 × 900 window on the software scene graph: per iteration one
 /// window frame (game update, scene, surface texture, scene graph render and read-back) 16.7 ms of
@@ -127,7 +128,7 @@ void kartWindowFrame(benchmark::State& state)
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(kartWindowFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(kartWindowFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 } // namespace corvanta

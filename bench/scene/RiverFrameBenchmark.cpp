@@ -68,6 +68,7 @@ void riverSceneFullRiver(benchmark::State& state)
     }
 }
 BENCHMARK(riverSceneFullRiver)
+    ->MeasureProcessCPUTime()
     ->Arg(1)
     ->Arg(2)
     ->Unit(benchmark::kMillisecond)
@@ -80,14 +81,14 @@ void riverLiveFrame(benchmark::State& state)
 {
     runGuidedLiveFrames<RiverDriftGame, RiverConfig, RiverGameScene>(state, "river-drift");
 }
-BENCHMARK(riverLiveFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(riverLiveFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 /// The same frame racing the stored session's translucent boat.
 void riverLiveFrameWithGhost(benchmark::State& state)
 {
     runGuidedLiveFrames<RiverDriftGame, RiverConfig, RiverGameScene>(state, "river-drift", true);
 }
-BENCHMARK(riverLiveFrameWithGhost)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(riverLiveFrameWithGhost)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 } // namespace corvanta

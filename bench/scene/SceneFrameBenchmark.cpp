@@ -47,6 +47,7 @@ void targetReachFrame(benchmark::State& state)
     runTargetReachFrame(state, false);
 }
 BENCHMARK(targetReachFrame)
+    ->MeasureProcessCPUTime()
     ->Arg(1)
     ->Arg(2)
     ->Unit(benchmark::kMillisecond)
@@ -59,6 +60,7 @@ void targetReachFrameWithGhost(benchmark::State& state)
     runTargetReachFrame(state, true);
 }
 BENCHMARK(targetReachFrameWithGhost)
+    ->MeasureProcessCPUTime()
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.2)
@@ -70,7 +72,7 @@ void targetReachReplayFrame(benchmark::State& state)
 {
     benchReplayView(state, TargetReachDefinition {}, "target-reach-record.json", 2000);
 }
-BENCHMARK(targetReachReplayFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(targetReachReplayFrame)->MeasureProcessCPUTime()->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 /// The trajectory view of a stored record claiming range(0) targets at the four places, half of them
 /// at places of their own: the drawing cost must level off at the player's target limit.
@@ -96,7 +98,12 @@ void targetReachCrowdedTrajectory(benchmark::State& state)
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(targetReachCrowdedTrajectory)->Arg(20)->Arg(2000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(targetReachCrowdedTrajectory)
+    ->MeasureProcessCPUTime()
+    ->Arg(20)
+    ->Arg(2000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace corvanta

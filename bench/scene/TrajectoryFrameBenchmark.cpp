@@ -49,6 +49,7 @@ void trajectoryFrame(benchmark::State& state)
     runTrajectoryFrame(state, false);
 }
 BENCHMARK(trajectoryFrame)
+    ->MeasureProcessCPUTime()
     ->Arg(1)
     ->Arg(2)
     ->Unit(benchmark::kMillisecond)
@@ -61,6 +62,7 @@ void trajectoryFrameWithGhost(benchmark::State& state)
     runTrajectoryFrame(state, true);
 }
 BENCHMARK(trajectoryFrameWithGhost)
+    ->MeasureProcessCPUTime()
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.2)
@@ -72,7 +74,7 @@ void trajectoryReplayFrame(benchmark::State& state)
 {
     benchReplayView(state, TrajectoryFollowDefinition {}, "trajectory-follow-record.json", 30000);
 }
-BENCHMARK(trajectoryReplayFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(trajectoryReplayFrame)->MeasureProcessCPUTime()->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace corvanta

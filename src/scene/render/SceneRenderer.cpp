@@ -1,7 +1,12 @@
 #include "scene/render/SceneRenderer.h"
 
+#include <QCoreApplication>
 #include <QPainter>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 
+#include <atomic>
 #include <cmath>
 
 namespace corvanta {
@@ -18,6 +23,33 @@ int deviceExtent(double logical, double resolution)
     if (!std::isfinite(logical) || logical <= 0.0)
         return 0;
     return static_cast<int>(std::ceil(logical * resolution));
+}
+
+/// Runs `draw` on a thread of Qt's global pool and waits for it. The raster engine splits every large fill
+/// made outside that pool into pieces for the pool's threads and waits for them; on a machine with few
+/// cores handing them over costs more than the fill (a third of the river's frame on two cores). Drawn on
+/// a pool thread, fills run in place. When the pool has no thread free the frame is drawn here.
+template <typename Draw> void drawOnPoolThread(const Draw& draw)
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    // The pool's threads keep font caches of their own, which must go before the application's fonts do.
+    static std::atomic<QCoreApplication*> joinsPoolAtExit = nullptr;
+    if (QCoreApplication* application = QCoreApplication::instance();
+        application != nullptr && joinsPoolAtExit.exchange(application) != application)
+        qAddPostRoutine([] { QThreadPool::globalInstance()->waitForDone(); });
+    if (pool->contains(QThread::currentThread())) {
+        draw();
+        return;
+    }
+    QSemaphore drawn;
+    if (!pool->tryStart([&draw, &drawn] {
+            draw();
+            drawn.release();
+        })) {
+        draw();
+        return;
+    }
+    drawn.acquire();
 }
 
 } // namespace
@@ -62,8 +94,10 @@ void SceneRenderer::renderInto(QImage& target, QSizeF logicalSize, double resolu
         target = QImage(size, format);
     if (size.isEmpty())
         return;
-    QPainter painter(&target);
-    render(painter, logicalSize, resolution);
+    drawOnPoolThread([&] {
+        QPainter painter(&target);
+        render(painter, logicalSize, resolution);
+    });
 }
 
 QImage SceneRenderer::renderImage(QSizeF logicalSize, double resolution)

@@ -22,7 +22,8 @@ public:
 
     /// Draws onto a device of `logicalSize` × `resolution` pixels.
     void render(QPainter& painter, QSizeF logicalSize, double resolution);
-    /// Renders into `target`, reallocating it only when the device size changes.
+    /// Renders into `target`, reallocating it only when the device size changes. The drawing runs on a
+    /// thread of Qt's global pool while the caller waits, so nothing else may touch the scene meanwhile.
     void renderInto(QImage& target, QSizeF logicalSize, double resolution);
     QImage renderImage(QSizeF logicalSize, double resolution);
 

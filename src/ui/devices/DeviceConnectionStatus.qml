@@ -120,59 +120,64 @@ Item {
         }
     }
 
-    Popup {
-        id: menu
-        objectName: "statusMenu"
-        visible: statusModel.menuOpen
-        y: pill.height + 6
-        x: pill.width - width
-        width: Theme.statusMenuWidth
-        padding: 6
-        focus: true
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
-        // Keyboard users land on the first item they can use; Tab and the arrow keys move on.
-        onOpened: {
-            const items = menu.contentItem.children;
-            for (let i = 0; i < items.length; ++i) {
-                if (items[i].enabled) {
-                    items[i].forceActiveFocus();
-                    break;
+    // Built the first time it opens: most sessions never open it, and the window shows sooner without it.
+    DialogSlot {
+        wanted: statusModel.menuOpen
+        sourceComponent: Popup {
+            id: menu
+            parent: root
+            objectName: "statusMenu"
+            visible: statusModel.menuOpen
+            y: pill.height + 6
+            x: pill.width - width
+            width: Theme.statusMenuWidth
+            padding: 6
+            focus: true
+            closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+            // Keyboard users land on the first item they can use; Tab and the arrow keys move on.
+            onOpened: {
+                const items = menu.contentItem.children;
+                for (let i = 0; i < items.length; ++i) {
+                    if (items[i].enabled) {
+                        items[i].forceActiveFocus();
+                        break;
+                    }
                 }
             }
-        }
-        onClosed: statusModel.closeMenu()
+            onClosed: statusModel.closeMenu()
 
-        background: Rectangle {
-            radius: Theme.radiusSmall
-            color: Theme.surface
-            border.color: Theme.border
-        }
-
-        contentItem: ColumnLayout {
-            spacing: 2
-            Accessible.role: Accessible.PopupMenu
-            Accessible.name: "设备菜单"
-
-            AppMenuItem {
-                objectName: "menuReconnect"
-                text: "重新连接"
-                enabled: statusModel.hasBinding
-                Layout.fillWidth: true
-                onTriggered: statusModel.reconnect()
+            background: Rectangle {
+                radius: Theme.radiusSmall
+                color: Theme.surface
+                border.color: Theme.border
             }
-            AppMenuItem {
-                objectName: "menuSwitch"
-                text: "更换设备"
-                Layout.fillWidth: true
-                onTriggered: statusModel.openSwitchDialog()
-            }
-            AppMenuItem {
-                objectName: "menuForget"
-                text: "忘记设备"
-                tone: "danger"
-                enabled: statusModel.hasBinding
-                Layout.fillWidth: true
-                onTriggered: statusModel.requestForget()
+
+            contentItem: ColumnLayout {
+                spacing: 2
+                Accessible.role: Accessible.PopupMenu
+                Accessible.name: "设备菜单"
+
+                AppMenuItem {
+                    objectName: "menuReconnect"
+                    text: "重新连接"
+                    enabled: statusModel.hasBinding
+                    Layout.fillWidth: true
+                    onTriggered: statusModel.reconnect()
+                }
+                AppMenuItem {
+                    objectName: "menuSwitch"
+                    text: "更换设备"
+                    Layout.fillWidth: true
+                    onTriggered: statusModel.openSwitchDialog()
+                }
+                AppMenuItem {
+                    objectName: "menuForget"
+                    text: "忘记设备"
+                    tone: "danger"
+                    enabled: statusModel.hasBinding
+                    Layout.fillWidth: true
+                    onTriggered: statusModel.requestForget()
+                }
             }
         }
     }

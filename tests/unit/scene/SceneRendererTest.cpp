@@ -7,11 +7,14 @@
 #include "scene/shared/SceneColours.h"
 
 #include <QLinearGradient>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace corvanta {
 namespace {
@@ -352,6 +355,47 @@ TEST(SceneRendererTest, AnOpaqueFirstDrawingOverTheWholeViewTakesThePlaceOfTheBa
     EXPECT_TRUE(renderer.stage().coversOpaquely(view)) << "its outline comes after the fill";
     cover.setVisible(false);
     EXPECT_FALSE(renderer.stage().coversOpaquely(view));
+}
+
+TEST(SceneRendererTest, DrawsTheSameFrameWhetherCalledFromThePoolOrWhileItIsBusy)
+{
+    // Large enough that the raster engine splits its fills among the pool's threads when drawn elsewhere.
+    const QSizeF size(480, 320);
+    const auto build = [](SceneRenderer& renderer) {
+        renderer.stage()
+            .add<SceneGraphics>()
+            .rect(QRectF(0, 0, 480, 320))
+            .fill(verticalGradient(0.0, 320.0, Qt::white, Qt::darkCyan));
+        addSquare(renderer.stage(), QRectF(40, 40, 200, 200), QColor(255, 0, 0, 128));
+    };
+    SceneRenderer reference(kBackground);
+    build(reference);
+    const QImage expected = reference.renderImage(size, 1.0);
+
+    // Every pool thread draws a frame of its own (in place, being a pool thread), and this thread draws
+    // while they hold the pool: nothing may wait for a thread that never comes free.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const auto threads = static_cast<std::size_t>(std::max(1, pool->maxThreadCount()));
+    std::vector<QImage> fromPool(threads);
+    QSemaphore started;
+    QSemaphore finished;
+    for (std::size_t i = 0; i < threads; ++i) {
+        pool->start([&, i] {
+            started.release();
+            SceneRenderer renderer(kBackground);
+            build(renderer);
+            for (int frame = 0; frame < 3; ++frame)
+                fromPool[i] = renderer.renderImage(size, 1.0);
+            finished.release();
+        });
+    }
+    started.acquire(static_cast<int>(threads));
+    SceneRenderer busy(kBackground);
+    build(busy);
+    EXPECT_EQ(busy.renderImage(size, 1.0), expected);
+    finished.acquire(static_cast<int>(threads));
+    for (const QImage& image : fromPool)
+        EXPECT_EQ(image, expected);
 }
 
 TEST(SceneRendererTest, DestroyingAContainerReleasesItsWholeSubtree)
