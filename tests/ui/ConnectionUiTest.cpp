@@ -36,10 +36,17 @@ TEST(ConnectionUi, FirstSensorIsConnectedThroughChangeDevice)
     EXPECT_TRUE(app.item(QStringLiteral("menuSwitch"))->isEnabled());
     app.saveScreenshot(QStringLiteral("status-menu-unbound"));
 
+    const QQuickItem* switchItem = app.item(QStringLiteral("menuSwitch"));
+    const QPoint menuCentre
+        = switchItem->mapToScene(QPointF(switchItem->width() / 2.0, switchItem->height() / 2.0)).toPoint();
     app.click(QStringLiteral("menuSwitch"));
     EXPECT_FALSE(app.isShown(QStringLiteral("statusMenu")));
     ASSERT_TRUE(app.isShown(QStringLiteral("deviceSwitchDialog")));
     EXPECT_EQ(app.text(QStringLiteral("scanButton")), QStringLiteral("搜索设备中…"));
+    // The picture of the page behind the dialog was taken once the menu had gone: the header's blue
+    // shows where the menu's white was.
+    const QColor behindMenu = app.window().grabWindow().pixelColor(menuCentre);
+    EXPECT_GT(behindMenu.blue() - behindMenu.red(), 40) << behindMenu.name().toStdString();
 
     app.advance(kConnectTime);
     // Only the QM-RT57 passes the scan's filter, so it is preselected and can be connected at once.

@@ -138,7 +138,8 @@ void DeviceConnectionStatusModel::reconnect()
 
 void DeviceConnectionStatusModel::openSwitchDialog()
 {
-    m_menuOpen = false;
+    // The menu is gone before the dialog comes: opening it takes the picture of the page behind it.
+    closeMenu();
     m_switchDialogOpen = true;
     emit viewStateChanged();
 }
@@ -155,7 +156,7 @@ void DeviceConnectionStatusModel::requestForget()
 {
     if (!hasBinding())
         return;
-    m_menuOpen = false;
+    closeMenu();
     m_forgetConfirmationOpen = true;
     emit viewStateChanged();
 }
