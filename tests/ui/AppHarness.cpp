@@ -12,11 +12,13 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QQmlError>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace corvanta {
 
@@ -120,12 +122,24 @@ AppHarness::AppHarness(Setup setup)
     if (setup.autoplayRange)
         m_sensor->setMotionSource(m_services->demoWrist());
     m_ui = std::make_unique<ApplicationUi>(*m_services, m_time, m_time, !setup.emulatedBluez);
+    QObject::connect(&m_ui->engine(), &QQmlEngine::warnings, [this](const QList<QQmlError>& warnings) {
+        for (const QQmlError& warning : warnings)
+            m_qmlWarnings.push_back(warning.toString());
+    });
 }
 
 AppHarness::~AppHarness()
 {
+    const QStringList warnings = takeQmlWarnings();
+    if (!warnings.isEmpty())
+        ADD_FAILURE() << "the QML engine warned:\n" << warnings.join(QLatin1Char('\n')).toStdString();
     m_ui.reset();
     m_services.reset();
+}
+
+QStringList AppHarness::takeQmlWarnings()
+{
+    return std::exchange(m_qmlWarnings, {});
 }
 
 void AppHarness::start(const QString& address)

@@ -90,6 +90,9 @@ public:
     void clickAt(QPointF scenePoint);
     /// Saves the window into the test output directory.
     void saveScreenshot(const QString& name) const;
+    /// The QML engine's warnings so far, which are then forgotten. Any left when the harness goes fail
+    /// the test: a page that warns has a binding or a property out of step with its code.
+    QStringList takeQmlWarnings();
 
 private:
     /// A window that is always answered at once with the state the test set.
@@ -106,6 +109,7 @@ private:
 
     QTemporaryDir m_temporaryDir;
     QString m_dataDir;
+    QStringList m_qmlWarnings;
     ScriptedWindow m_window;
     VirtualTime m_time;
     VirtualSensor* m_sensor = nullptr;

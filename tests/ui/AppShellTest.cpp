@@ -207,6 +207,7 @@ TEST(AppShell, InterfaceThatFailsToLoadSaysSo)
     EXPECT_TRUE(failure.startsWith(QStringLiteral("[app] 界面加载失败，科梵达无法启动。")))
         << failure.toStdString();
     EXPECT_TRUE(failure.contains(QStringLiteral("Missing.qml"))) << failure.toStdString();
+    EXPECT_FALSE(app.takeQmlWarnings().isEmpty());
 }
 
 } // namespace

@@ -158,14 +158,15 @@ Item {
         target: page.item
         property: "bottomSpace"
         value: host.bottomSpace
-        when: page.item !== null && host.entry.bottomSpace === true
+        // The entry changes just before its page replaces the old one: the page must have the property.
+        when: page.item !== null && host.entry.bottomSpace === true && page.item.bottomSpace !== undefined
     }
 
     Binding {
         target: page.item
         property: "viewportHeight"
         value: host.viewportHeight
-        when: page.item !== null && host.entry.viewportHeight === true
+        when: page.item !== null && host.entry.viewportHeight === true && page.item.viewportHeight !== undefined
     }
 
     Connections {
