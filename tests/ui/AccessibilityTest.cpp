@@ -129,6 +129,14 @@ TEST(Accessibility, KeyboardAloneReachesTheMenuAndEscapeClosesOnlyTheTopOverlay)
     EXPECT_TRUE(pill->property("visualFocus").toBool());
     app.saveScreenshot(QStringLiteral("keyboard-pill-focus"));
 
+    // Escape closes the menu and the focus, still visible, is back on the pill.
+    app.pressKey(Qt::Key_Return);
+    ASSERT_TRUE(app.isShown(QStringLiteral("statusMenu")));
+    app.pressKey(Qt::Key_Escape);
+    EXPECT_FALSE(app.isShown(QStringLiteral("statusMenu")));
+    EXPECT_TRUE(pill->hasActiveFocus());
+    EXPECT_TRUE(pill->property("visualFocus").toBool());
+
     app.pressKey(Qt::Key_Space);
     ASSERT_TRUE(app.isShown(QStringLiteral("statusMenu")));
     // Without a binding the first usable item is "更换设备", and it has the focus.
@@ -153,6 +161,8 @@ TEST(Accessibility, KeyboardAloneReachesTheMenuAndEscapeClosesOnlyTheTopOverlay)
     EXPECT_TRUE(app.isShown(QStringLiteral("deviceSwitchDialog"))) << "Escape closed more than the list";
     app.pressKey(Qt::Key_Escape);
     EXPECT_FALSE(app.isShown(QStringLiteral("deviceSwitchDialog")));
+    EXPECT_TRUE(pill->hasActiveFocus());
+    EXPECT_TRUE(pill->property("visualFocus").toBool());
 }
 
 // The first connection by keyboard alone, the way a new user without a mouse makes it: Tab to

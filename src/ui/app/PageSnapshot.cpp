@@ -32,11 +32,12 @@ void PageSnapshot::clear()
     emit takenChanged();
     update();
     if (m_pageFocus != nullptr && m_pageFocus->isVisible()) {
-        // Controls keep the reason they got the focus for; given back with it, a focus ring shows
-        // again for a keyboard user and stays off for a pointer user.
-        const QVariant reason = m_pageFocus->property("focusReason");
-        m_pageFocus->forceActiveFocus(
-            reason.isValid() ? static_cast<Qt::FocusReason>(reason.toInt()) : Qt::OtherFocusReason);
+        // Given back for the reason it was first given, a focus ring shows again for a keyboard user and
+        // stays off for a pointer user.
+        m_pageFocus->forceActiveFocus(m_pageFocusReason);
+        // A control that already had the focus back keeps the reason it was handed back for.
+        if (m_pageFocus->metaObject()->indexOfProperty("focusReason") >= 0)
+            m_pageFocus->setProperty("focusReason", m_pageFocusReason);
     }
 }
 
@@ -62,8 +63,15 @@ void PageSnapshot::itemChange(ItemChange change, const ItemChangeData& value)
 void PageSnapshot::rememberFocus()
 {
     QQuickItem* focused = window() != nullptr ? window()->activeFocusItem() : nullptr;
-    if (focused != nullptr && m_page != nullptr && m_page->isAncestorOf(focused))
-        m_pageFocus = focused;
+    if (focused == nullptr || m_page == nullptr || !m_page->isAncestorOf(focused))
+        return;
+    const QVariant property = focused->property("focusReason");
+    const auto reason
+        = property.isValid() ? static_cast<Qt::FocusReason>(property.toInt()) : Qt::OtherFocusReason;
+    // A menu or list closing hands the focus back to where it was: that keeps the reason it first came for.
+    if (focused != m_pageFocus || reason != Qt::PopupFocusReason)
+        m_pageFocusReason = reason;
+    m_pageFocus = focused;
 }
 
 QSGNode* PageSnapshot::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* /*data*/)

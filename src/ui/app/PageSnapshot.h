@@ -48,6 +48,8 @@ private:
     bool m_pictureChanged = false;
     QPointer<QQuickItem> m_page;
     QPointer<QQuickItem> m_pageFocus;
+    /// Why it got the focus; a control's own reason changes again when the focus leaves it.
+    Qt::FocusReason m_pageFocusReason = Qt::OtherFocusReason;
     QMetaObject::Connection m_focusConnection;
 };
 

@@ -16,6 +16,9 @@ Item {
     readonly property bool switchDialogOpen: statusModel.switchDialogOpen
     readonly property bool modalOpen: statusModel.modalOpen
 
+    /// The menu was opened from the keyboard, so closing it gives the pill back its visible focus.
+    property bool menuFromKeyboard: false
+
     implicitWidth: pill.implicitWidth
     implicitHeight: pill.implicitHeight
 
@@ -144,7 +147,15 @@ Item {
                     }
                 }
             }
-            onClosed: statusModel.closeMenu()
+            onAboutToShow: root.menuFromKeyboard = pill.visualFocus
+            onClosed: {
+                statusModel.closeMenu();
+                // The popup may already have handed the focus back, for a reason that hides the ring.
+                if (root.menuFromKeyboard) {
+                    pill.forceActiveFocus(Qt.TabFocusReason);
+                    pill.focusReason = Qt.TabFocusReason;
+                }
+            }
 
             background: Rectangle {
                 radius: Theme.radiusSmall
