@@ -184,6 +184,26 @@ TEST_F(HistoryUiTest, DetailDialogKeepsThePlaybackControlsInViewAtEverySize)
         QQuickItem* picture = m_app.item(QStringLiteral("replayPicture"));
         ASSERT_NE(picture, nullptr);
         EXPECT_GE(picture->height(), 200.0);
+        // What of the summary does not fit stays in reach of the keyboard: Tab to it, End to its end.
+        QQuickItem* summary = m_app.item(QStringLiteral("historySummaryArea"));
+        ASSERT_NE(summary, nullptr);
+        const bool overflows = summary->property("overflows").toBool();
+        if (size.height() == 720) {
+            EXPECT_TRUE(overflows) << "the smallest window shows the summary whole: nothing to scroll here";
+        }
+        EXPECT_EQ(summary->activeFocusOnTab(), overflows);
+        if (overflows) {
+            for (int i = 0; i < 12 && !summary->hasActiveFocus(); ++i)
+                m_app.pressKey(Qt::Key_Tab);
+            ASSERT_TRUE(summary->hasActiveFocus()) << "Tab never reaches the summary";
+            m_app.pressKey(Qt::Key_End);
+            const auto* view = summary->property("view").value<QQuickItem*>();
+            ASSERT_NE(view, nullptr);
+            EXPECT_NEAR(view->property("contentY").toDouble() + view->height(),
+                view->property("contentHeight").toDouble(), 0.5);
+            m_app.pressKey(Qt::Key_Home);
+            EXPECT_DOUBLE_EQ(view->property("contentY").toDouble(), 0.0);
+        }
         m_app.saveScreenshot(QStringLiteral("history-detail-%1").arg(size.height()));
         ASSERT_TRUE(tree.press(QStringLiteral("关闭训练详情"), QAccessible::Button));
         m_app.advance(std::chrono::milliseconds {0});

@@ -1,3 +1,4 @@
+import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Corvanta.Theme
@@ -36,7 +37,50 @@ AppDialog {
         Layout.preferredHeight: summary.implicitHeight
         Layout.minimumHeight: Math.min(summary.implicitHeight, 96)
         contentWidth: availableWidth
-        clip: true
+        contentHeight: summary.implicitHeight
+
+        // When the summary does not fit, its bar stays in view and the keyboard reaches it: Tab to the
+        // area, then the arrow keys, PageUp, PageDown, Home and End.
+        readonly property bool overflows: summary.implicitHeight > summaryArea.availableHeight + 0.5
+        readonly property Flickable view: summaryArea.contentItem as Flickable
+        Component.onCompleted: summaryArea.view.clip = true
+        activeFocusOnTab: summaryArea.overflows
+        Accessible.name: "训练详情"
+        ScrollBar.vertical.policy: summaryArea.overflows ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+        /// How far a key moves the summary: about two lines, a view less a line, or to either end.
+        function stepFor(key: int): real {
+            const page = summaryArea.view.height - 24;
+            switch (key) {
+            case Qt.Key_Up:
+                return -48;
+            case Qt.Key_Down:
+                return 48;
+            case Qt.Key_PageUp:
+                return -page;
+            case Qt.Key_PageDown:
+                return page;
+            case Qt.Key_Home:
+                return -summaryArea.view.contentHeight;
+            case Qt.Key_End:
+                return summaryArea.view.contentHeight;
+            }
+            return 0;
+        }
+        Keys.onPressed: event => {
+            const step = summaryArea.stepFor(event.key);
+            event.accepted = step !== 0;
+            const view = summaryArea.view;
+            const most = Math.max(0, view.contentHeight - view.height);
+            view.contentY = Math.max(0, Math.min(most, view.contentY + step));
+        }
+
+        // Just outside the area and over it: only the scrolling view inside clips.
+        FocusRing {
+            parent: summaryArea
+            z: 1
+            shown: summaryArea.visualFocus
+            cornerRadius: Theme.radiusSmall
+        }
 
         TrainingSummary {
             id: summary
