@@ -21,6 +21,20 @@ namespace corvanta {
 /// The screen every scene benchmark draws.
 inline const QSizeF kBenchScreen(1440, 900);
 
+/// How every scene case is timed: in milliseconds, with the processor time of the whole process beside
+/// the wall time, since frames are drawn on a thread of Qt's pool.
+inline void frameTiming(benchmark::internal::Benchmark* bench)
+{
+    bench->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+}
+
+/// A frame drawn over and over, in five repetitions of which only the aggregates are reported.
+inline void repeatedFrames(benchmark::internal::Benchmark* bench)
+{
+    frameTiming(bench);
+    bench->MinTime(0.2)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
 /// Text layout needs a QGuiApplication; benchmarks have no display.
 inline void ensureApplication()
 {

@@ -77,28 +77,21 @@ void kartSceneFullTrack(benchmark::State& state)
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(kartSceneFullTrack)
-    ->MeasureProcessCPUTime()
-    ->Arg(1)
-    ->Arg(2)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(0.3)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(kartSceneFullTrack)->Apply(repeatedFrames)->MinTime(0.3)->Arg(1)->Arg(2);
 
 /// The live game's whole frame, steered by its guidance.
 void kartLiveFrame(benchmark::State& state)
 {
     runGuidedLiveFrames<KartRacingGame, KartConfig, KartGameScene>(state, "kart-racing");
 }
-BENCHMARK(kartLiveFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(kartLiveFrame)->Apply(frameTiming)->MinTime(2.0);
 
 /// The same frame racing the stored session's translucent kart.
 void kartLiveFrameWithGhost(benchmark::State& state)
 {
     runGuidedLiveFrames<KartRacingGame, KartConfig, KartGameScene>(state, "kart-racing", true);
 }
-BENCHMARK(kartLiveFrameWithGhost)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(kartLiveFrameWithGhost)->Apply(frameTiming)->MinTime(2.0);
 
 /// The live race in an offscreen 1440 × 900 window on the software scene graph: per iteration one
 /// window frame (game update, scene, surface texture, scene graph render and read-back) 16.7 ms of
@@ -128,7 +121,7 @@ void kartWindowFrame(benchmark::State& state)
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(kartWindowFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(kartWindowFrame)->Apply(frameTiming)->MinTime(2.0);
 
 } // namespace
 } // namespace corvanta

@@ -67,28 +67,21 @@ void riverSceneFullRiver(benchmark::State& state)
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(riverSceneFullRiver)
-    ->MeasureProcessCPUTime()
-    ->Arg(1)
-    ->Arg(2)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(0.3)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(riverSceneFullRiver)->Apply(repeatedFrames)->MinTime(0.3)->Arg(1)->Arg(2);
 
 /// The live game's whole frame, steered by its guidance.
 void riverLiveFrame(benchmark::State& state)
 {
     runGuidedLiveFrames<RiverDriftGame, RiverConfig, RiverGameScene>(state, "river-drift");
 }
-BENCHMARK(riverLiveFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(riverLiveFrame)->Apply(frameTiming)->MinTime(2.0);
 
 /// The same frame racing the stored session's translucent boat.
 void riverLiveFrameWithGhost(benchmark::State& state)
 {
     runGuidedLiveFrames<RiverDriftGame, RiverConfig, RiverGameScene>(state, "river-drift", true);
 }
-BENCHMARK(riverLiveFrameWithGhost)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(riverLiveFrameWithGhost)->Apply(frameTiming)->MinTime(2.0);
 
 } // namespace
 } // namespace corvanta

@@ -46,33 +46,20 @@ void targetReachFrame(benchmark::State& state)
 {
     runTargetReachFrame(state, false);
 }
-BENCHMARK(targetReachFrame)
-    ->MeasureProcessCPUTime()
-    ->Arg(1)
-    ->Arg(2)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(0.2)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(targetReachFrame)->Apply(repeatedFrames)->Arg(1)->Arg(2);
 
 void targetReachFrameWithGhost(benchmark::State& state)
 {
     runTargetReachFrame(state, true);
 }
-BENCHMARK(targetReachFrameWithGhost)
-    ->MeasureProcessCPUTime()
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(0.2)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(targetReachFrameWithGhost)->Apply(repeatedFrames)->Arg(1);
 
 /// The replay views of the stored two-minute-class session, as the history panel redraws them.
 void targetReachReplayFrame(benchmark::State& state)
 {
     benchReplayView(state, TargetReachDefinition {}, "target-reach-record.json", 2000);
 }
-BENCHMARK(targetReachReplayFrame)->MeasureProcessCPUTime()->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(targetReachReplayFrame)->Apply(frameTiming)->Arg(0)->Arg(1);
 
 /// The trajectory view of a stored record claiming range(0) targets at the four places, half of them
 /// at places of their own: the drawing cost must level off at the player's target limit.
@@ -98,12 +85,7 @@ void targetReachCrowdedTrajectory(benchmark::State& state)
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(targetReachCrowdedTrajectory)
-    ->MeasureProcessCPUTime()
-    ->Arg(20)
-    ->Arg(2000)
-    ->Arg(200000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(targetReachCrowdedTrajectory)->Apply(frameTiming)->Arg(20)->Arg(2000)->Arg(200000);
 
 } // namespace
 } // namespace corvanta

@@ -48,33 +48,20 @@ void trajectoryFrame(benchmark::State& state)
 {
     runTrajectoryFrame(state, false);
 }
-BENCHMARK(trajectoryFrame)
-    ->MeasureProcessCPUTime()
-    ->Arg(1)
-    ->Arg(2)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(0.2)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(trajectoryFrame)->Apply(repeatedFrames)->Arg(1)->Arg(2);
 
 void trajectoryFrameWithGhost(benchmark::State& state)
 {
     runTrajectoryFrame(state, true);
 }
-BENCHMARK(trajectoryFrameWithGhost)
-    ->MeasureProcessCPUTime()
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(0.2)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(trajectoryFrameWithGhost)->Apply(repeatedFrames)->Arg(1);
 
 /// The dynamic (0) and trajectory (1) views of the stored session, as the history panel redraws them.
 void trajectoryReplayFrame(benchmark::State& state)
 {
     benchReplayView(state, TrajectoryFollowDefinition {}, "trajectory-follow-record.json", 30000);
 }
-BENCHMARK(trajectoryReplayFrame)->MeasureProcessCPUTime()->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(trajectoryReplayFrame)->Apply(frameTiming)->Arg(0)->Arg(1);
 
 } // namespace
 } // namespace corvanta
