@@ -1,10 +1,10 @@
 #include "AwaitTask.h"
 #include "CrashRecord.h"
+#include "KillAfterAcknowledgements.h"
 #include "SqliteIntegrity.h"
 #include "records/TrainingRecordStore.h"
 
 #include <QCoroTask>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -25,26 +25,12 @@ TEST(RecordStoreCrashTest, EveryAcknowledgedSaveSurvivesSigkill)
     std::map<std::string, int> acknowledged;
 
     for (int kill = 0; kill < kKills; ++kill) {
-        QProcess helper;
-        helper.setProcessChannelMode(QProcess::SeparateChannels);
-        helper.start(QStringLiteral(CORVANTA_CRASH_HELPER), {dir.path(), QString::number(kill * 1000)});
-        ASSERT_TRUE(helper.waitForStarted(10000));
         // Zero acknowledgements kills it while it starts or opens the database; more kill it in the
         // middle of a later save.
-        const int wanted = acksBeforeKill(random);
-        QByteArray output;
-        while (output.count('\n') < wanted && helper.state() == QProcess::Running) {
-            if (!helper.waitForReadyRead(10000))
-                break;
-            output += helper.readAllStandardOutput();
-        }
-        helper.kill();
-        ASSERT_TRUE(helper.waitForFinished(10000));
-        ASSERT_EQ(helper.exitStatus(), QProcess::CrashExit) << helper.readAllStandardError().toStdString();
-        output += helper.readAllStandardOutput();
-        // Only whole lines count: a line cut by the kill was never acknowledged.
-        const auto lastNewline = output.lastIndexOf('\n');
-        for (const QByteArray& line : output.left(lastNewline + 1).split('\n')) {
+        const auto lines = testing::acknowledgedBeforeKill(QStringLiteral(CORVANTA_CRASH_HELPER),
+            {dir.path(), QString::number(kill * 1000)}, acksBeforeKill(random));
+        ASSERT_TRUE(lines);
+        for (const QByteArray& line : *lines) {
             const auto parts = line.split(' ');
             if (parts.size() == 2)
                 acknowledged[parts[0].toStdString()] = parts[1].toInt();

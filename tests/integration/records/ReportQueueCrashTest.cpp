@@ -1,10 +1,10 @@
 #include "CrashRecord.h"
+#include "KillAfterAcknowledgements.h"
 #include "SqliteIntegrity.h"
 #include "records/ReportQueue.h"
 #include "storage/KeyValueStore.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -27,29 +27,13 @@ TEST(ReportQueueCrashTest, EveryAcknowledgedReportSurvivesSigkill)
     std::set<int> acknowledged;
 
     for (int kill = 0; kill < kKills; ++kill) {
-        QProcess helper;
-        helper.setProcessChannelMode(QProcess::SeparateChannels);
-        helper.start(QStringLiteral(CORVANTA_QUEUE_CRASH_HELPER), {dir.path(), QString::number(kill * 1000)});
-        ASSERT_TRUE(helper.waitForStarted(10000));
         // Zero acknowledgements kills it while it starts or reads the stored list; more kill it in the
         // middle of a later submission.
-        const int wanted = acksBeforeKill(random);
-        QByteArray output;
-        while (output.count('\n') < wanted && helper.state() == QProcess::Running) {
-            if (!helper.waitForReadyRead(10000))
-                break;
-            output += helper.readAllStandardOutput();
-        }
-        helper.kill();
-        ASSERT_TRUE(helper.waitForFinished(10000));
-        ASSERT_EQ(helper.exitStatus(), QProcess::CrashExit) << helper.readAllStandardError().toStdString();
-        output += helper.readAllStandardOutput();
-        // Only whole lines count: a line cut by the kill was never acknowledged.
-        const auto lastNewline = output.lastIndexOf('\n');
-        for (const QByteArray& line : output.left(lastNewline + 1).split('\n')) {
-            if (!line.isEmpty())
-                acknowledged.insert(line.toInt());
-        }
+        const auto lines = testing::acknowledgedBeforeKill(QStringLiteral(CORVANTA_QUEUE_CRASH_HELPER),
+            {dir.path(), QString::number(kill * 1000)}, acksBeforeKill(random));
+        ASSERT_TRUE(lines);
+        for (const QByteArray& line : *lines)
+            acknowledged.insert(line.toInt());
     }
 
     EXPECT_EQ(testing::sqliteIntegrityCheck(
